@@ -1,0 +1,66 @@
+// The run state: the one set of process-wide values that every window, menu,
+// dialog and the computation read and write directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "datetime/conversions.h"
+#include "ephemeris/position_file.h"
+
+namespace orvane {
+
+struct TRunState {
+  // Settings.
+  uint8_t CurrentSatellite = 0;  // 1 = J6 ... 8 = J13: the file open as position file 4
+  bool UseUniversalTime = false;
+  bool TopocentricMode = false;
+  bool IntervalMode = false;
+  TDateRec StartDate;
+  TTimeRec StartTime;
+  TDateRec EndDate;
+  TTimeRec EndTime;
+  int16_t StepDays = 0;
+  TTimeRec StepTime;
+
+  // Observing site, as texts.
+  std::string SiteName;
+  std::string SiteLongitudeText;
+  std::string SiteRhoSinPhiText;
+  std::string SiteRhoCosPhiText;
+
+  // Position files, indexed 1 to 4 (entry 0 unused).
+  PositionFile PositionFiles[5];
+  std::string PositionFileNames[5];
+  bool PositionFileFresh[5] = {false, false, false, false, false};
+
+  // Where the position files are looked for: empty for the current directory.
+  std::string DataDirectory;
+};
+
+extern TRunState RunState;
+
+// Indexed 1..8 by CurrentSatellite.
+extern const char* const SatelliteFileNames[9];
+extern const char* const SatelliteNumerals[9];
+
+constexpr double AstronomicalUnitKm = 149597870.0;
+constexpr double EarthRadiusM = 6378140.0;
+
+// The built-in site shown while no site was chosen.
+extern const char* const DefaultSiteName;
+extern const char* const DefaultSiteLongitude;
+extern const char* const DefaultSiteRhoSinPhi;
+extern const char* const DefaultSiteRhoCosPhi;
+
+// Start-up: opens BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ and J6.XYZ and gives the
+// settings their defaults (J6, Universal Time, geocentric, one date,
+// 01/01/2000 12:00:00.00). Throws IoError for a file that cannot be opened.
+void InitRunState();
+// Binds position file i to PositionFileNames[i] (under DataDirectory) and
+// opens it; sets its freshly-opened flag.
+void OpenPositionFile(int i);
+// Closes the four position files, in the order 1, 2, 3, 4.
+void ClosePositionFiles();
+
+}  // namespace orvane

@@ -1,0 +1,212 @@
+#include "datetime/conversions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace orvane {
+namespace {
+
+// Intermediate arithmetic of these routines is done in extended precision.
+using Ext = long double;
+
+Ext Int(Ext x) { return std::trunc(x); }
+Ext Frac(Ext x) { return x - std::trunc(x); }
+
+constexpr Ext kPi = 3.141592653589793238462643383279502884L;
+
+// Two-character zero-filled field, cut to its width when longer.
+std::string ZeroFilled2(long n) {
+  std::string s = IntToText(n, 2);
+  if (s.size() > 2) s.resize(2);
+  if (s[0] == ' ') s[0] = '0';
+  return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view Columns(std::string_view text, size_t first, size_t count) {
+  if (first == 0 || first > text.size()) return {};
+  return text.substr(first - 1, count);
+}
+
+long ReadIntegerField(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  field.remove_prefix(i);
+  if (field.empty()) return 0;
+  bool negative = false;
+  if (field[0] == '+' || field[0] == '-') {
+    negative = field[0] == '-';
+    field.remove_prefix(1);
+  }
+  if (field.empty()) return 0;
+  long value = 0;
+  for (char c : field) {
+    if (!IsDigit(c)) return 0;
+    value = value * 10 + (c - '0');
+    if (value > 1000000000L) return 0;
+  }
+  return negative ? -value : value;
+}
+
+double ReadRealField(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  field.remove_prefix(i);
+  // [sign] digits [ '.' digits* ]
+  size_t p = 0;
+  if (p < field.size() && (field[p] == '+' || field[p] == '-')) ++p;
+  size_t digits = 0;
+  while (p < field.size() && IsDigit(field[p])) ++p, ++digits;
+  if (digits == 0) return 0.0;
+  if (p < field.size() && field[p] == '.') {
+    ++p;
+    while (p < field.size() && IsDigit(field[p])) ++p;
+  }
+  if (p != field.size()) return 0.0;
+  std::string_view number = field;
+  if (number[0] == '+') number.remove_prefix(1);
+  double value = 0.0;
+  auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (res.ec != std::errc()) return 0.0;
+  return value;
+}
+
+std::string DateToText(const TDateRec& date) {
+  std::string year = IntToText(date.Year, 4);
+  if (year.size() > 4) year.resize(4);
+  return ZeroFilled2(date.Day) + "/" + ZeroFilled2(date.Month) + "/" + year;
+}
+
+bool TextToDate(std::string_view text, TDateRec& date, uint8_t& error) {
+  static int16_t MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const long day = ReadIntegerField(Columns(text, 1, 2));
+  const long month = ReadIntegerField(Columns(text, 4, 2));
+  error = DateOk;
+  if (month < 1 || month > 12) {
+    error = DateBadMonth;
+    return false;
+  }
+  const long year = ReadIntegerField(Columns(text, 7, 4));
+  const Ext y = static_cast<Ext>(year);
+  const bool leap = Frac(y / 4) == 0 && !(Frac(y / 100) == 0 && Frac(Int(y / 100) / 4) != 0);
+  MonthLengths[2] = leap ? 29 : 28;
+  if (day > MonthLengths[month]) {
+    error = DateBadDay;
+    return false;
+  }
+  date.Year = static_cast<int16_t>(year);
+  date.Month = static_cast<int16_t>(month);
+  date.Day = static_cast<int16_t>(day);
+  return true;
+}
+
+bool TextToTime(std::string_view text, TTimeRec& time, uint8_t& error) {
+  const long hour = ReadIntegerField(Columns(text, 1, 2));
+  const long minute = ReadIntegerField(Columns(text, 4, 2));
+  const double second = ReadRealField(Columns(text, 7, 5));
+  error = TimeOk;
+  if (hour > 23) {
+    error = TimeBadHour;
+  } else if (minute > 59) {
+    error = TimeBadMinute;
+  } else if (second > 59.99) {
+    error = TimeBadSecond;
+  } else {
+    time.Hour = static_cast<int16_t>(hour);
+    time.Minute = static_cast<int16_t>(minute);
+    time.Second = second;
+    return true;
+  }
+  return false;
+}
+
+std::string TimeToText(const TTimeRec& time) {
+  std::string seconds = RealToText(time.Second, 5, 2);
+  if (seconds.size() > 5) seconds.resize(5);
+  if (seconds[0] == ' ') seconds[0] = '0';
+  return ZeroFilled2(time.Hour) + ":" + ZeroFilled2(time.Minute) + ":" + seconds;
+}
+
+double RealMod(double a, double b) {
+  return static_cast<double>(static_cast<Ext>(a) - static_cast<Ext>(b) * Int(static_cast<Ext>(a) / b));
+}
+
+double ArcTan2(double y, double x) {
+  if (x == 0) return static_cast<double>(y > 0 ? kPi / 2 : -kPi / 2);
+  const Ext r = std::atan(static_cast<Ext>(y) / x);
+  if (x > 0) return static_cast<double>(r);
+  return static_cast<double>(y > 0 ? r + kPi : r - kPi);
+}
+
+double DateToJulian(const TDateRec& date) {
+  const Ext d = date.Day;
+  Ext y = date.Year;
+  Ext m = date.Month;
+  if (date.Month <= 2) {
+    y = y - 1;
+    m = m + 12;
+  }
+  const Ext c = y < 0 ? Int(365.25L * y - 0.75L) : Int(365.25L * y);
+  const Ext e = Int((m + 1) * 30.6001L);
+  const Ext jd = e + c + d + 1720994.5L;
+  // The Gregorian calendar starts on 15 October 1582. The test is made on the
+  // integer yyyymmdd so that no rounding of Year + Month/100 + Day/10000 can
+  // move that day to the Julian branch.
+  const long stamp = date.Year * 10000L + date.Month * 100L + date.Day;
+  if (stamp < 15821015L) return static_cast<double>(jd);
+  const Ext a = Int(y / 100);
+  return static_cast<double>(jd + 2 - a + Int(a / 4));
+}
+
+void JulianToDate(double jd, TDateRec& date) {
+  const Ext z = Int(static_cast<Ext>(jd) + 0.5L);
+  Ext a = z;
+  if (z >= 2299161) {
+    const Ext alpha = Int((z - 1867216.25L) / 36524.25L);
+    a = z + 1 + alpha - Int(alpha / 4);
+  }
+  const Ext b = a + 1524;
+  const Ext c = Int((b - 122.1L) / 365.25L);
+  const Ext d = Int(365.25L * c);
+  const Ext e = Int((b - d) / 30.6001L);
+  date.Day = static_cast<int16_t>(static_cast<long>(b - d - Int(30.6001L * e)));
+  date.Month = static_cast<int16_t>(static_cast<long>(e < 13.5L ? e - 1 : e - 13));
+  date.Year = static_cast<int16_t>(static_cast<long>(date.Month >= 3 ? c - 4716 : c - 4715));
+}
+
+void SplitSexagesimal(double x, TSexaRec& split) {
+  split.Sign = (x >= 0) ? '+' : '-';
+  const Ext v = std::fabs(static_cast<Ext>(x));
+  split.Whole = static_cast<int16_t>(static_cast<long>(v));
+  const Ext m = Frac(v) * 60;
+  split.Minutes = static_cast<int16_t>(static_cast<long>(m));
+  split.Seconds = static_cast<double>(Frac(m) * 60);
+}
+
+std::string RealToText(double x, int16_t width, int16_t decimals) {
+  // The table's numbers pass through a 6-byte real (40-bit significand) on
+  // their way to the text: round to that precision, to nearest.
+  double v = x;
+  if (std::isfinite(v) && v != 0.0) {
+    int exponent = 0;
+    const double mantissa = std::frexp(v, &exponent);  // [0.5, 1)
+    v = std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+  }
+  char buffer[400];
+  const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", static_cast<int>(width),
+                              static_cast<int>(decimals < 0 ? 0 : decimals), v);
+  if (n < 0) return {};
+  return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
+}
+
+std::string IntToText(long n, int16_t width) {
+  char buffer[64];
+  const int len = std::snprintf(buffer, sizeof buffer, "%*ld", static_cast<int>(width), n);
+  return std::string(buffer, static_cast<size_t>(len));
+}
+
+}  // namespace orvane

@@ -1,0 +1,274 @@
+#include "ephemeris/earth_orientation.h"
+
+#include <cmath>
+
+#include "datetime/conversions.h"
+#include "ephemeris/time_scales.h"
+
+namespace orvane {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcsecond = 4.84813681109536e-6;  // radians
+constexpr double kDegree = kPi / 180.0;
+
+// One term of the IAU 1980 nutation series: multipliers of l, l', F, D,
+// Omega; S + S' tau (sine, longitude) and C + C' tau (cosine, obliquity) in
+// 0.0001 arcsecond, the rates per Julian millennium.
+struct NutationTerm {
+  signed char l, lp, F, D, Om;
+  double S, Sr, C, Cr;
+};
+
+const NutationTerm kNutation[106] = {
+    {0, 0, 0, 0, 1, -171996, -1742, 92025, 89},
+    {0, 0, 0, 0, 2, 2062, 2, -895, 5},
+    {-2, 0, 2, 0, 1, 46, 0, -24, 0},
+    {2, 0, -2, 0, 0, 11, 0, 0, 0},
+    {-2, 0, 2, 0, 2, -3, 0, 1, 0},
+    {1, -1, 0, -1, 0, -3, 0, 0, 0},
+    {0, -2, 2, -2, 1, -2, 0, 1, 0},
+    {2, 0, -2, 0, 1, 1, 0, 0, 0},
+    {0, 0, 2, -2, 2, -13187, -16, 5736, -31},
+    {0, 1, 0, 0, 0, 1426, -34, 54, -1},
+    {0, 1, 2, -2, 2, -517, 12, 224, -6},
+    {0, -1, 2, -2, 2, 217, -5, -95, 3},
+    {0, 0, 2, -2, 1, 129, 1, -70, 0},
+    {2, 0, 0, -2, 0, 48, 0, 1, 0},
+    {0, 0, 2, -2, 0, -22, 0, 0, 0},
+    {0, 2, 0, 0, 0, 17, -1, 0, 0},
+    {0, 1, 0, 0, 1, -15, 0, 9, 0},
+    {0, 2, 2, -2, 2, -16, 1, 7, 0},
+    {0, -1, 0, 0, 1, -12, 0, 6, 0},
+    {-2, 0, 0, 2, 1, -6, 0, 3, 0},
+    {0, -1, 2, -2, 1, -5, 0, 3, 0},
+    {2, 0, 0, -2, 1, 4, 0, -2, 0},
+    {0, 1, 2, -2, 1, 4, 0, -2, 0},
+    {1, 0, 0, -1, 0, -4, 0, 0, 0},
+    {2, 1, 0, -2, 0, 1, 0, 0, 0},
+    {0, 0, -2, 2, 1, 1, 0, 0, 0},
+    {0, 1, -2, 2, 0, -1, 0, 0, 0},
+    {0, 1, 0, 0, 2, 1, 0, 0, 0},
+    {-1, 0, 0, 1, 1, 1, 0, 0, 0},
+    {0, 1, 2, -2, 0, -1, 0, 0, 0},
+    {0, 0, 2, 0, 2, -2274, -2, 977, -5},
+    {1, 0, 0, 0, 0, 712, 1, -7, 0},
+    {0, 0, 2, 0, 1, -386, -4, 200, 0},
+    {1, 0, 2, 0, 2, -301, 0, 129, -1},
+    {1, 0, 0, -2, 0, -158, 0, -1, 0},
+    {-1, 0, 2, 0, 2, 123, 0, -53, 0},
+    {0, 0, 0, 2, 0, 63, 0, -2, 0},
+    {1, 0, 0, 0, 1, 63, 1, -33, 0},
+    {-1, 0, 0, 0, 1, -58, -1, 32, 0},
+    {-1, 0, 2, 2, 2, -59, 0, 26, 0},
+    {1, 0, 2, 0, 1, -51, 0, 27, 0},
+    {0, 0, 2, 2, 2, -38, 0, 16, 0},
+    {2, 0, 0, 0, 0, 29, 0, -1, 0},
+    {1, 0, 2, -2, 2, 29, 0, -12, 0},
+    {2, 0, 2, 0, 2, -31, 0, 13, 0},
+    {0, 0, 2, 0, 0, 26, 0, -1, 0},
+    {-1, 0, 2, 0, 1, 21, 0, -10, 0},
+    {-1, 0, 0, 2, 1, 16, 0, -8, 0},
+    {1, 0, 0, -2, 1, -13, 0, 7, 0},
+    {-1, 0, 2, 2, 1, -10, 0, 5, 0},
+    {1, 1, 0, -2, 0, -7, 0, 0, 0},
+    {0, 1, 2, 0, 2, 7, 0, -3, 0},
+    {0, -1, 2, 0, 2, -7, 0, 3, 0},
+    {1, 0, 2, 2, 2, -8, 0, 3, 0},
+    {1, 0, 0, 2, 0, 6, 0, 0, 0},
+    {2, 0, 2, -2, 2, 6, 0, -3, 0},
+    {0, 0, 0, 2, 1, -6, 0, 3, 0},
+    {0, 0, 2, 2, 1, -7, 0, 3, 0},
+    {1, 0, 2, -2, 1, 6, 0, -3, 0},
+    {0, 0, 0, -2, 1, -5, 0, 3, 0},
+    {1, -1, 0, 0, 0, 5, 0, 0, 0},
+    {2, 0, 2, 0, 1, -5, 0, 3, 0},
+    {0, 1, 0, -2, 0, -4, 0, 0, 0},
+    {1, 0, -2, 0, 0, 4, 0, 0, 0},
+    {0, 0, 0, 1, 0, -4, 0, 0, 0},
+    {1, 1, 0, 0, 0, -3, 0, 0, 0},
+    {1, 0, 2, 0, 0, 3, 0, 0, 0},
+    {1, -1, 2, 0, 2, -3, 0, 1, 0},
+    {-1, -1, 2, 2, 2, -3, 0, 1, 0},
+    {-2, 0, 0, 0, 1, -2, 0, 1, 0},
+    {3, 0, 2, 0, 2, -3, 0, 1, 0},
+    {0, -1, 2, 2, 2, -3, 0, 1, 0},
+    {1, 1, 2, 0, 2, 2, 0, -1, 0},
+    {-1, 0, 2, -2, 1, -2, 0, 1, 0},
+    {2, 0, 0, 0, 1, 2, 0, -1, 0},
+    {1, 0, 0, 0, 2, -2, 0, 1, 0},
+    {3, 0, 0, 0, 0, 2, 0, 0, 0},
+    {0, 0, 2, 1, 2, 2, 0, -1, 0},
+    {-1, 0, 0, 0, 2, 1, 0, -1, 0},
+    {1, 0, 0, -4, 0, -1, 0, 0, 0},
+    {-2, 0, 2, 2, 2, 1, 0, -1, 0},
+    {-1, 0, 2, 4, 2, -2, 0, 1, 0},
+    {2, 0, 0, -4, 0, -1, 0, 0, 0},
+    {1, 1, 2, -2, 2, 1, 0, -1, 0},
+    {1, 0, 2, 2, 1, -1, 0, 1, 0},
+    {-2, 0, 2, 4, 2, -1, 0, 1, 0},
+    {-1, 0, 4, 0, 2, 1, 0, 0, 0},
+    {1, -1, 0, -2, 0, 1, 0, 0, 0},
+    {2, 0, 2, -2, 1, 1, 0, -1, 0},
+    {2, 0, 2, 2, 2, -1, 0, 0, 0},
+    {1, 0, 0, 2, 1, -1, 0, 0, 0},
+    {0, 0, 4, -2, 2, 1, 0, 0, 0},
+    {3, 0, 2, -2, 2, 1, 0, 0, 0},
+    {1, 0, 2, -2, 0, -1, 0, 0, 0},
+    {0, 1, 2, 0, 1, 1, 0, 0, 0},
+    {-1, -1, 0, 2, 1, 1, 0, 0, 0},
+    {0, 0, -2, 0, 1, -1, 0, 0, 0},
+    {0, 0, 2, -1, 2, -1, 0, 0, 0},
+    {0, 1, 0, 2, 0, -1, 0, 0, 0},
+    {1, 0, -2, -2, 0, -1, 0, 0, 0},
+    {0, -1, 2, 0, 1, -1, 0, 0, 0},
+    {1, 1, 0, -2, 1, -1, 0, 0, 0},
+    {1, 0, -2, 2, 0, -1, 0, 0, 0},
+    {2, 0, 0, 2, 0, 1, 0, 0, 0},
+    {0, 0, 2, 4, 2, -1, 0, 0, 0},
+    {0, 1, 0, 1, 0, 1, 0, 0, 0},
+};
+
+struct NutationCache {
+  double t = 0.0, dpsi = 0.0, deps = 0.0;
+} nutationCache;
+struct ObliquityCache {
+  double t = 0.0, value = 0.0;
+} obliquityCache;
+struct PrecessionCache {
+  double t = 0.0;
+  Matrix3 m = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+} precessionCache;
+long nutationEvaluations = 0;
+
+double Frac(double x) { return x - std::trunc(x); }
+
+}  // namespace
+
+const double PrecessionCoefficients[9] = {
+    2306.2181, 0.30188, 0.017998,   // zeta
+    2306.2181, 1.09468, 0.018203,   // z
+    2004.3109, -0.42665, -0.041833  // theta
+};
+
+const double ObliquityCoefficients[4] = {
+    84381.448 * kArcsecond, -46.8150 * kArcsecond, -0.00059 * kArcsecond, 0.001813 * kArcsecond};
+
+long NutationEvaluations() { return nutationEvaluations; }
+
+void Nutation(double t, double& dpsi, double& deps) {
+  if (t == nutationCache.t) {
+    dpsi = nutationCache.dpsi;
+    deps = nutationCache.deps;
+    return;
+  }
+  ++nutationEvaluations;
+  const double d = t - 2415020.0;
+  const double T = d / 36525.0;
+  const double T2 = T * T;
+  const double T3 = T2 * T;
+  auto reduce = [](double x) { return RealMod(x, 360.0) * kPi / 180.0; };
+  const double l = reduce(296.104608 + 13.0649924465 * d + 0.009192 * T2 + 0.0000143 * T3);
+  const double lp = reduce(358.475833 + 0.9856002669 * d - 0.000149 * T2 - 0.00000331 * T3);
+  const double F = reduce(11.250889 + 13.229350449 * d - 0.003211 * T2 - 0.000000341 * T3);
+  const double D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
+  const double Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
+  const double tau = (t - 2451545.0) / 365250.0;
+  double sumPsi = 0.0;
+  double sumEps = 0.0;
+  for (const NutationTerm& term : kNutation) {
+    const double arg = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
+    sumPsi = sumPsi + (term.S + term.Sr * tau) * std::sin(arg);
+    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * std::cos(arg);
+  }
+  dpsi = sumPsi * kArcsecond / 10000.0;
+  deps = sumEps * kArcsecond / 10000.0;
+  nutationCache = {t, dpsi, deps};
+}
+
+double MeanObliquity(double t) {
+  if (t != obliquityCache.t) {
+    const double T = (t - 2451545.0) / 36525.0;
+    const double* c = ObliquityCoefficients;
+    obliquityCache.value = c[0] * 1.0 + c[1] * T + c[2] * T * T + c[3] * T * T * T;
+    obliquityCache.t = t;
+  }
+  return obliquityCache.value;
+}
+
+void PrecessionMatrix(Matrix3& m, double t) {
+  if (t != precessionCache.t) {
+    const double T = (t - 2451545.0) / 36525.0;
+    const double* p = PrecessionCoefficients;
+    const double T2 = T * T;
+    const double T3 = T2 * T;
+    const double zeta = (p[0] * T + p[1] * T2 + p[2] * T3) / 3600.0 * kDegree;
+    const double z = (p[3] * T + p[4] * T2 + p[5] * T3) / 3600.0 * kDegree;
+    const double theta = (p[6] * T + p[7] * T2 + p[8] * T3) / 3600.0 * kDegree;
+    const double cz = std::cos(zeta), sz = std::sin(zeta);
+    const double cZ = std::cos(z), sZ = std::sin(z);
+    const double ct = std::cos(theta), st = std::sin(theta);
+    Matrix3& r = precessionCache.m;
+    r[0][0] = ct * cz * cZ - sz * sZ;
+    r[0][1] = -cz * sZ - sz * cZ * ct;
+    r[0][2] = -st * cZ;
+    r[1][0] = cz * sZ * ct + sz * cZ;
+    r[1][1] = cz * cZ - sz * sZ * ct;
+    r[1][2] = -st * sZ;
+    r[2][0] = cz * st;
+    r[2][1] = -sz * st;
+    r[2][2] = ct;
+    precessionCache.t = t;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = precessionCache.m[i][j];
+}
+
+double LocalSiderealTime(double ut, double westLongitude) {
+  const double T = (ut - 2451545.0) / 36525.0;
+  double g = ((-0.0000062 * T + 0.093104) * T + 8640184.812866) * T + 67310.54841;
+  g = g * 15.0 / 3600.0;
+  g = RealMod(g, 360.0);
+  const double h = Frac(ut) * 360.0;
+  double dpsi, deps;
+  Nutation(ut, dpsi, deps);
+  const double eps = MeanObliquity(ut) + deps;
+  double s = std::cos(eps) * dpsi * 180.0 / kPi + g;
+  s = s - westLongitude;
+  s = s + h;
+  s = RealMod(s, 360.0);
+  if (s < 0) s = s + 360.0;
+  return s;
+}
+
+void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]) {
+  const double ce = std::cos(eps), se = std::sin(eps);
+  const double cT = std::cos(eps + deps), sT = std::sin(eps + deps);
+  const double cp = std::cos(dpsi), sp = std::sin(dpsi);
+  const double N[3][3] = {
+      {cp, -sp * ce, -sp * se},
+      {cT * sp, cT * cp * ce + sT * se, cT * cp * se - sT * ce},
+      {sT * sp, sT * cp * ce - cT * se, sT * cp * se + cT * ce},
+  };
+  for (int i = 0; i < 3; ++i) r[i] = N[0][i] * v[0] + N[1][i] * v[1] + N[2][i] * v[2];
+}
+
+void ApplyTransposed(const double v[3], double r[3], const Matrix3& m) {
+  for (int i = 0; i < 3; ++i) r[i] = m[0][i] * v[0] + m[1][i] * v[1] + m[2][i] * v[2];
+}
+
+void ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, double r[3]) {
+  const double ut = tt - DeltaT(tt);
+  const double theta = LocalSiderealTime(ut, westLongitude) * kPi / 180.0;
+  const double v[3] = {rhoCosPhi * std::cos(theta), rhoCosPhi * std::sin(theta), rhoSinPhi};
+  double dpsi, deps;
+  Nutation(tt, dpsi, deps);
+  const double eps = MeanObliquity(tt);
+  double w[3];
+  TrueToMeanOfDate(eps, dpsi, deps, v, w);
+  Matrix3 m;
+  PrecessionMatrix(m, tt);
+  ApplyTransposed(w, r, m);
+}
+
+}  // namespace orvane

@@ -1,0 +1,66 @@
+// Errors raised by the computation. Each carries the text that the program
+// shows to the user; the windowed program adds the closing period.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An input/output error of a position file, numbered as the run-time library
+// numbers them: 2 "File not found", 100 "Read beyond end of file", ...
+class IoError : public Error {
+ public:
+  explicit IoError(int code, std::string file = {});
+  int code() const { return code_; }
+  // The file concerned, when known (for messages outside the windows).
+  const std::string& file() const { return file_; }
+  static std::string MessageFor(int code);
+
+ private:
+  int code_;
+  std::string file_;
+};
+
+// Error numbers used by the reader.
+enum : int {
+  IoFileNotFound = 2,
+  IoAccessDenied = 5,
+  IoReadBeyondEnd = 100,
+  IoFileNotOpen = 103,
+  IoInvalidNumeric = 106,
+};
+
+// An instant outside a position file's validity interval.
+class ValidityError : public Error {
+ public:
+  ValidityError();
+  // The message as it is written to standard output: single-byte code page
+  // 437 text (e acute is byte 130, a grave byte 133), without the line end.
+  static const char* Cp437Text();
+};
+
+// A position file whose contents break the block format or its limits.
+class FormatError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A site value that is not a number.
+class ConversionError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Positions that are not finite numbers: the light-time iteration cannot end.
+class ConvergenceError : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace orvane

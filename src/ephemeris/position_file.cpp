@@ -1,0 +1,293 @@
+#include "ephemeris/position_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "ephemeris/errors.h"
+
+namespace orvane {
+
+const ValidityRange ValidityInterval[5] = {
+    {0.0, 0.0},
+    {0.0, 2500000.0},
+    {2415020.5, 2469380.5},
+    {2415020.5, 2469420.5},
+    {2415020.5, 2469380.5},
+};
+
+namespace {
+
+constexpr double kUnit = 1e-10;  // amplitudes and coefficients are stored in 1e-10 au
+constexpr char kEndOfFile = 26;  // Ctrl-Z
+const char* const kAxis[3] = {"X", "Y", "Z"};
+
+int IoCodeForErrno(int err) {
+  switch (err) {
+    case ENOENT: case ENOTDIR: return IoFileNotFound;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return IoAccessDenied;
+    case EMFILE: case ENFILE: return 4;
+    case ENAMETOOLONG: case EINVAL: return 3;
+    default: return err > 0 ? err : 5;
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Sequential reading of numbers and lines from the text of a file, as the
+// run-time library reads a text file: blanks and line ends before a number
+// are skipped, Ctrl-Z ends the file, the rest of a line can be skipped.
+class TextCursor {
+ public:
+  TextCursor(const std::string& text, size_t pos) : text_(text), pos_(pos) {
+    const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
+    end_ = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
+    if (pos_ > end_) pos_ = end_;
+  }
+  size_t pos() const { return pos_; }
+  bool AtEnd() const { return pos_ >= end_; }
+
+  void SkipLine() {
+    const void* nl = std::memchr(text_.data() + pos_, '\n', end_ - pos_);
+    pos_ = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) + 1 : end_;
+  }
+
+  double ReadReal() {
+    const std::string_view token = NextToken();
+    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits]
+    size_t p = 0;
+    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+    size_t digits = 0;
+    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+    if (p < token.size() && token[p] == '.') {
+      ++p;
+      while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+    }
+    if (digits == 0) throw IoError(IoInvalidNumeric);
+    if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
+      ++p;
+      if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+      size_t expDigits = 0;
+      while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
+      if (expDigits == 0) throw IoError(IoInvalidNumeric);
+    }
+    if (p != token.size()) throw IoError(IoInvalidNumeric);
+    std::string_view number = token;
+    if (number[0] == '+') number.remove_prefix(1);
+    double value = 0.0;
+    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value)) throw IoError(IoInvalidNumeric);
+    return value;
+  }
+
+  long ReadInteger() {
+    std::string_view token = NextToken();
+    bool negative = false;
+    if (token[0] == '+' || token[0] == '-') {
+      negative = token[0] == '-';
+      token.remove_prefix(1);
+    }
+    if (token.empty() || token.size() > 9) throw IoError(IoInvalidNumeric);
+    long value = 0;
+    for (char c : token) {
+      if (!IsDigit(c)) throw IoError(IoInvalidNumeric);
+      value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+  }
+
+ private:
+  std::string_view NextToken() {
+    while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) <= 32) ++pos_;
+    if (pos_ >= end_) throw IoError(IoReadBeyondEnd);
+    const size_t begin = pos_;
+    while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) > 32) ++pos_;
+    return std::string_view(text_).substr(begin, pos_ - begin);
+  }
+
+  const std::string& text_;
+  size_t pos_;
+  size_t end_;
+};
+
+}  // namespace
+
+void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
+  double e;
+  double f;
+  if (block.Length != 0) {
+    e = (t - block.Start) * 2.0 / block.Length - 1.0;
+    f = (block.Length / 2.0) * e;
+  } else {
+    e = 0.0;
+    f = t - block.Start;
+  }
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    double x = 0;
+    double p = 1.0;
+    for (int j = 0; j <= c.Degree; ++j) {
+      x = x + c.Coefficients[j] * p;
+      p = p * e;
+    }
+    const double* ca = c.CosAmplitude.data();
+    const double* sa = c.SinAmplitude.data();
+    const double* fr = c.Frequency.data();
+    int s = 0;
+    double w = 1.0;
+    for (int k = 0; k <= block.HighestGroup; ++k) {
+      double u = 0;
+      const int end = s + c.TermCount[k];
+      for (int j = s; j < end; ++j) {
+        const double a = fr[j] * f;
+        u = u + ca[j] * std::cos(a) + sa[j] * std::sin(a);
+      }
+      x = x + u * w;
+      w = w * e;
+      s = end;
+    }
+    xyz[q] = x;
+  }
+}
+
+void PositionFile::Open(const std::string& path, int fileIndex, const std::string& name) {
+  if (open_) Close();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw IoError(IoCodeForErrno(errno), name.empty() ? path : name);
+  std::string content;
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int err = errno;
+  std::fclose(file);
+  if (failed) throw IoError(err == EISDIR ? IoAccessDenied : IoCodeForErrno(err), name.empty() ? path : name);
+  content_ = std::move(content);
+  name_ = name.empty() ? path : name;
+  index_ = fileIndex;
+  next_ = 0;
+  blocks_.clear();
+  current_ = 0;
+  loaded_ = false;
+  open_ = true;
+}
+
+void PositionFile::Close() {
+  if (!open_) throw IoError(IoFileNotOpen, name_);
+  open_ = false;
+  content_.clear();
+  content_.shrink_to_fit();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  loaded_ = false;
+  current_ = 0;
+  next_ = 0;
+}
+
+PositionBlock PositionFile::ParseBlock(size_t& pos, int blockNumber) const {
+  auto refuse = [&](int q, const std::string& what) {
+    throw FormatError(name_ + ", block " + std::to_string(blockNumber) + ", coordinate " + kAxis[q] +
+                      ": " + what);
+  };
+  TextCursor in(content_, pos);
+  if (in.AtEnd()) throw IoError(IoReadBeyondEnd);
+  PositionBlock block;
+  for (int q = 0; q < 3; ++q) {
+    SeriesCoordinate& c = block.Coordinate[q];
+    in.SkipLine();  // the label
+    const double start = in.ReadReal();
+    const double length = in.ReadReal();
+    const long k = in.ReadInteger();
+    in.SkipLine();
+    if (k < 0 || k > MaxGroup)
+      refuse(q, "highest power group " + std::to_string(k) + " is outside 0 to " +
+                    std::to_string(MaxGroup));
+    if (q > 0 && (start != block.Start || length != block.Length || k != block.HighestGroup))
+      refuse(q, "start, length and highest group differ from those of coordinate X");
+    block.Start = start;
+    block.Length = length;
+    block.HighestGroup = static_cast<int16_t>(k);
+    const long n = in.ReadInteger();
+    in.SkipLine();
+    if (n < 0 || 2 * n - 1 > MaxDegree)
+      refuse(q, std::to_string(n) + " lines of coefficients: the polynomial degree may not exceed " +
+                    std::to_string(MaxDegree));
+    c.Degree = static_cast<int16_t>(2 * n - 1);
+    for (long j = 0; j < n; ++j) {
+      c.Coefficients[2 * j] = in.ReadReal() * kUnit;
+      c.Coefficients[2 * j + 1] = in.ReadReal() * kUnit;
+      in.SkipLine();
+    }
+    long s = 0;
+    for (long g = 0; g <= k; ++g) {
+      const long m = in.ReadInteger();
+      in.SkipLine();
+      if (m < 0) refuse(q, "negative term count " + std::to_string(m) + " in group " + std::to_string(g));
+      if (s + m > TermCapacity)
+        refuse(q, std::to_string(s + m) + " terms: a coordinate may hold at most " +
+                      std::to_string(TermCapacity));
+      c.TermCount[g] = static_cast<int16_t>(m);
+      for (long j = 0; j < m; ++j) {
+        const double first = in.ReadReal() * kUnit;
+        const double second = in.ReadReal() * kUnit;
+        const double frequency = in.ReadReal();
+        in.SkipLine();
+        // Even groups give (cosine, sine), odd groups (sine, cosine).
+        c.CosAmplitude.push_back(g % 2 == 0 ? first : second);
+        c.SinAmplitude.push_back(g % 2 == 0 ? second : first);
+        c.Frequency.push_back(frequency);
+      }
+      s += m;
+    }
+  }
+  pos = in.pos();
+  return block;
+}
+
+const PositionBlock& PositionFile::BlockAt(int b) {
+  while (static_cast<int>(blocks_.size()) <= b) {
+    size_t pos = next_;
+    PositionBlock block;
+    try {
+      block = ParseBlock(pos, static_cast<int>(blocks_.size()));
+    } catch (const IoError& e) {
+      throw IoError(e.code(), name_);
+    }
+    blocks_.push_back(std::move(block));
+    next_ = pos;
+  }
+  return blocks_[static_cast<size_t>(b)];
+}
+
+void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
+  const ValidityRange& range = ValidityInterval[index_];
+  if (!(t >= range.first) || t > range.last) throw ValidityError();
+  if (!open_) throw IoError(IoFileNotOpen);
+  if (fresh) {
+    BlockAt(0);
+    current_ = 0;
+    loaded_ = true;
+    fresh = false;
+  }
+  if (!loaded_) throw IoError(IoFileNotOpen);
+  if (index_ == 2 || index_ == 4) {
+    const double length = blocks_[static_cast<size_t>(current_)].Length;
+    if (!(length > 0) || !std::isfinite(length))
+      throw FormatError(name_ + ", block " + std::to_string(current_) +
+                        ": a file of consecutive blocks needs a block length above 0");
+    const double q = std::trunc((t - range.first) / length);
+    if (q > std::numeric_limits<int>::max() / 2)
+      throw FormatError(name_ + ": block number out of range");
+    const int b = static_cast<int>(q);
+    if (b != current_) {
+      BlockAt(b);
+      current_ = b;
+    }
+  }
+  EvaluateBlock(blocks_[static_cast<size_t>(current_)], t, xyz);
+}
+
+}  // namespace orvane

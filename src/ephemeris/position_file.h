@@ -1,0 +1,88 @@
+// Position files: plain-text series in time, one block after another, each
+// block holding for X, Y and Z a polynomial in normalised time and up to three
+// groups of Poisson terms. A file's blocks are parsed once and kept, with
+// where the next unparsed block starts, so that moving back in time never
+// reads the file again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// First and last Julian date (TT) that a file index accepts, bounds included.
+struct ValidityRange {
+  double first;
+  double last;
+};
+// Indexed 1..4: BARYCENT, EMB, JUPITER, the satellite. Entry 0 is unused.
+extern const ValidityRange ValidityInterval[5];
+
+// Terms a coordinate of one block may hold over all its groups.
+constexpr int TermCapacity = 250;
+constexpr int MaxDegree = 3;
+constexpr int MaxGroup = 2;
+
+struct SeriesCoordinate {
+  int16_t Degree = -1;                 // 2n - 1; -1 without polynomial
+  double Coefficients[4] = {0, 0, 0, 0};  // c(0)..c(3) in au
+  int16_t TermCount[3] = {0, 0, 0};    // m(k) of groups 0..2
+  // The terms of groups 0, 1, ..., K one after another, in au and rad/day.
+  std::vector<double> CosAmplitude;
+  std::vector<double> SinAmplitude;
+  std::vector<double> Frequency;
+};
+
+struct PositionBlock {
+  double Start = 0.0;   // Julian date at which the block's span begins
+  double Length = 0.0;  // days; 0: the series runs in days from Start
+  int16_t HighestGroup = 0;
+  SeriesCoordinate Coordinate[3];
+};
+
+// Evaluates one block at t: P(e) + S0(f) + e*S1(f) + e^2*S2(f) per coordinate.
+void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]);
+
+// One open position file with its parsed blocks and the evaluator's place.
+class PositionFile {
+ public:
+  // Opens `path` for file index 1..4, which sets the validity interval and
+  // whether the file holds consecutive blocks (2 and 4) or one block (1 and
+  // 3). `name` is the name used in messages (the path when empty).
+  // Throws IoError.
+  void Open(const std::string& path, int fileIndex, const std::string& name = {});
+  // Closes the file and forgets its blocks. Throws IoError 103 when not open.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // The file's vector at t (Julian date, TT) in au. `fresh` is the file's
+  // freshly-opened flag: when set, block 0 is loaded first and the flag is
+  // cleared. Throws ValidityError outside the validity interval (nothing is
+  // read or changed then), IoError, FormatError.
+  void Evaluate(double t, double xyz[3], bool& fresh);
+
+  // Number of the block in memory.
+  int CurrentBlockIndex() const { return current_; }
+  // Blocks parsed from the text since the file was opened.
+  size_t BlocksParsed() const { return blocks_.size(); }
+  const PositionBlock* CurrentBlock() const { return loaded_ ? &blocks_[static_cast<size_t>(current_)] : nullptr; }
+  const std::string& Name() const { return name_; }
+  int FileIndex() const { return index_; }
+
+ private:
+  const PositionBlock& BlockAt(int b);
+  PositionBlock ParseBlock(size_t& pos, int blockNumber) const;
+
+  bool open_ = false;
+  int index_ = 0;
+  std::string name_;
+  std::string content_;
+  size_t next_ = 0;  // where the first unparsed block begins
+  std::vector<PositionBlock> blocks_;
+  int current_ = 0;
+  bool loaded_ = false;  // a block is in memory
+};
+
+}  // namespace orvane

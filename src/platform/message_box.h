@@ -1,0 +1,23 @@
+// Message boxes in the forms of the old platform.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace orvane::platform {
+
+// The application's title, the caption of its error reports.
+inline const char* const ApplicationTitle = "Orvane";
+
+// An error message box with a single OK button (the dialogs' field checks).
+void ErrorBox(QWidget* parent, const QString& text);
+
+// A yes/no confirmation; true for Yes.
+bool ConfirmBox(QWidget* parent, const QString& text);
+
+// The application's report of an error raised inside a command: the message
+// followed by a period, captioned "Orvane"; the program goes on.
+void CommandErrorReport(QWidget* parent, const QString& message);
+
+}  // namespace orvane::platform

@@ -1,0 +1,168 @@
+#include "options.h"
+
+#include "app/run_state.h"
+#include "ephemeris/errors.h"
+
+namespace orvane::table {
+namespace {
+
+const char* const kSatellites[9] = {"", "J6", "J7", "J8", "J9", "J10", "J11", "J12", "J13"};
+
+// "dd/mm/yyyy hh:mm:ss.ss" (the time may be left out: 00:00:00.00), checked
+// as the date dialogs check a date field and a time field when they are left.
+void ParseInstant(const std::string& option, const std::string& text, TDateRec& date, TTimeRec& time) {
+  const std::string date_text = text.substr(0, 10);
+  std::string time_text = text.size() > 11 ? text.substr(11) : std::string("  :  :  .  ");
+  if (text.size() < 10 || (text.size() > 10 && (text[10] != ' ' || text.size() != 22)))
+    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
+  if (date_text[2] != '/' || date_text[5] != '/')
+    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
+  uint8_t error = 0;
+  if (!TextToDate(date_text, date, error))
+    throw UsageError{option + ": " + (error == DateBadMonth ? "illegal number of month" : "illegal number of day")};
+  const double jd = DateToJulian(date);
+  if (jd < 2415020.5) throw UsageError{option + ": Error : the date must be after 01/01/1900"};
+  if (jd > 2469258.5) throw UsageError{option + ": Error : the date must be before 01/07/2048"};
+  if (time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
+    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
+  if (!TextToTime(time_text, time, error)) {
+    const char* message = error == TimeBadHour     ? "Error : illegal hour"
+                          : error == TimeBadMinute ? "Error : illegal minute"
+                                                   : "Error : illegal seconde";
+    throw UsageError{option + ": " + message};
+  }
+}
+
+// "D hh:mm:ss.ss": whole days (up to three digits, as the interval dialog's
+// days field takes them) and a time text.
+void ParseStep(const std::string& text, int16_t& days, TTimeRec& time) {
+  const size_t blank = text.find(' ');
+  const std::string day_text = blank == std::string::npos ? text : text.substr(0, blank);
+  const std::string time_text = blank == std::string::npos ? std::string("  :  :  .  ") : text.substr(blank + 1);
+  if (day_text.empty() || day_text.size() > 3 || day_text.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError{"--step: Error : Invalid number of days "};
+  days = static_cast<int16_t>(std::stoi(day_text));
+  if (time_text.size() != 11 || time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
+    throw UsageError{"--step: expected \"D hh:mm:ss.ss\", got \"" + text + "\""};
+  uint8_t error = 0;
+  if (!TextToTime(time_text, time, error)) {
+    const char* message = error == TimeBadHour     ? "Error : illegal hour"
+                          : error == TimeBadMinute ? "Error : illegal minute"
+                                                   : "Error : illegal seconde";
+    throw UsageError{std::string("--step: ") + message};
+  }
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: orvane-table [OPTIONS]\n"
+         "Astrometric ephemeris of one of Jupiter's satellites J6 to J13: J2000 right\n"
+         "ascension and declination, distance from Jupiter and from the observer (au),\n"
+         "printed exactly as the Go command of the windowed program appends it\n"
+         "(single-byte text, CR LF after each line).\n"
+         "\n"
+         "  --data DIR            read the position files from DIR (default: the current\n"
+         "                        directory)\n"
+         "  --satellite J6..J13   satellite (default J6)\n"
+         "  --time UT|TT          dates in Universal Time or Terrestrial Time (default UT)\n"
+         "  --start \"dd/mm/yyyy hh:mm:ss.ss\"\n"
+         "                        the one date, or the start of the table\n"
+         "                        (default \"01/01/2000 12:00:00.00\")\n"
+         "  --end \"dd/mm/yyyy hh:mm:ss.ss\"\n"
+         "                        end of the table (needs --step); the end itself is\n"
+         "                        not tabulated when the step divides the interval\n"
+         "  --step \"D hh:mm:ss.ss\" step: whole days (0 to 999) and a time\n"
+         "  --topocentric         positions for an observing site (default: geocentric);\n"
+         "                        without the options below, the built-in site\n"
+         "                        Castelmar Observatory\n"
+         "  --longitude DEG       site longitude in degrees, east positive\n"
+         "  --rho-sin R           rho sin phi' of the site, in Earth radii\n"
+         "  --rho-cos R           rho cos phi' of the site, in Earth radii\n"
+         "  --site-name NAME      site name printed on the Location line\n"
+         "  --csv                 one CSV row per instant instead of the table:\n"
+         "                        date,time,jd,ra_hours,dec_degrees,\n"
+         "                        jovicentric_distance_au,distance_au\n"
+         "  --help                this text\n"
+         "\n"
+         "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
+         "the computation or of a position file, 2 bad options.\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  GoParameters& go = options.go;
+  go.Satellite = 1;
+  go.UniversalTime = true;
+  go.Topocentric = false;
+  go.SiteName = DefaultSiteName;
+  go.SiteLongitude = DefaultSiteLongitude;
+  go.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
+  go.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
+  TDateRec startDate{2000, 1, 1}, endDate;
+  TTimeRec startTime{12, 0, 0.0}, endTime, stepTime;
+  int16_t stepDays = 0;
+  bool haveEnd = false, haveStep = false;
+  bool siteOption = false;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a == "--csv") {
+      options.csv = true;
+    } else if (a == "--data") {
+      options.dataDirectory = value();
+    } else if (a == "--satellite") {
+      const std::string v = value();
+      int found = 0;
+      for (int k = 1; k <= 8; ++k)
+        if (v == kSatellites[k]) found = k;
+      if (!found) throw UsageError{"--satellite: expected J6 to J13, got \"" + v + "\""};
+      go.Satellite = found;
+    } else if (a == "--time") {
+      const std::string v = value();
+      if (v == "UT") go.UniversalTime = true;
+      else if (v == "TT") go.UniversalTime = false;
+      else throw UsageError{"--time: expected UT or TT, got \"" + v + "\""};
+    } else if (a == "--start") {
+      ParseInstant(a, value(), startDate, startTime);
+    } else if (a == "--end") {
+      ParseInstant(a, value(), endDate, endTime);
+      haveEnd = true;
+    } else if (a == "--step") {
+      ParseStep(value(), stepDays, stepTime);
+      haveStep = true;
+    } else if (a == "--topocentric") {
+      go.Topocentric = true;
+    } else if (a == "--longitude" || a == "--rho-sin" || a == "--rho-cos") {
+      const std::string v = value();
+      try {
+        CaptionToFloat(v);
+      } catch (const Error& e) {
+        throw UsageError{a + ": " + e.what()};
+      }
+      (a == "--longitude" ? go.SiteLongitude : a == "--rho-sin" ? go.SiteRhoSinPhi : go.SiteRhoCosPhi) = v;
+      siteOption = true;
+    } else if (a == "--site-name") {
+      go.SiteName = value();
+      siteOption = true;
+    } else {
+      throw UsageError{"unknown option \"" + a + "\" (see --help)"};
+    }
+  }
+  if (haveEnd != haveStep) throw UsageError{"--end and --step go together"};
+  if (siteOption && !go.Topocentric) throw UsageError{"site options need --topocentric"};
+  go.LabelDeb = BuildDateLabel(StartLabelPrefix, startDate, startTime, go.UniversalTime);
+  if (haveEnd) {
+    go.LabelFin = BuildDateLabel(EndLabelPrefix, endDate, endTime, go.UniversalTime);
+    go.Labelpas = BuildStepLabel(stepDays, stepTime);
+  }
+  return options;
+}
+
+}  // namespace orvane::table
