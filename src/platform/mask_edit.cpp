@@ -195,7 +195,11 @@ void TMaskEdit::SetText(const QString& value) {
   emit changed();
 }
 
-void TMaskEdit::SetSelStart(int position) { setCursorPosition(position); }
+void TMaskEdit::SetSelStart(int position) {
+  // An empty selection places the caret exactly, on a literal too, where
+  // moving the cursor would step to the nearest input position.
+  setSelection(position, 0);
+}
 
 void TMaskEdit::SetFocus() {
   // After a message box the field's window is made active again, as the
@@ -218,10 +222,10 @@ bool TMaskEdit::ValidateEdit() {
     if (int(i) >= shown.size() || shown.at(int(i)) == mask_.blank || shown.at(int(i)) == QLatin1Char(' ')) {
       // The old platform reported this as an error of the command.
       SetFocus();
-      setCursorPosition(int(i));
+      SetSelStart(int(i));
       CommandErrorReport(this, QString::fromLatin1(MaskEditErrorText));
       SetFocus();
-      setCursorPosition(int(i));
+      SetSelStart(int(i));
       return false;
     }
   }
