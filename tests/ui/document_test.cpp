@@ -84,7 +84,7 @@ void DocumentTest::goAfterStartUpWritesSevenLines() {
   QCOMPARE(lines[3], QString("       Date (UT)              right         declinaison    Jovicentric   Geocentric"));
   QCOMPARE(lines[4], kHeading2);
   QCOMPARE(lines[5], kHeading3);
-  QCOMPARE(lines[5].at(43), QChar(0xB0));
+  QCOMPARE(lines[5].at(46), QChar(0xB0));  // under the degrees' last column
   QVERIFY2(lines[6].startsWith(" 1/ 1/2000 at 12  0  0.00"), qPrintable(lines[6]));
   QCOMPARE(lines[6].size(), 84);
   // The very line the core lays out.

@@ -35,7 +35,9 @@ QList<QStringList> PdfLines(const QString& pdf, bool* ok) {
   process.start("pdftotext", {"-layout", pdf, "-"});
   *ok = process.waitForFinished(30000) && process.exitCode() == 0;
   QList<QStringList> lines;
-  for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+  // pdftotext ends each page with a form feed.
+  const QString text = QString::fromUtf8(process.readAllStandardOutput()).replace('\f', '\n');
+  for (const QString& line : text.split('\n')) {
     QStringList words = line.split(' ', Qt::SkipEmptyParts);
     if (!words.isEmpty()) lines << words;
   }
@@ -200,6 +202,7 @@ void FileTest::readOnlyFileGoesToSaveAs() {
     ModalScript script;
     script.Press(QMessageBox::Ok).ChooseFile(path).Press(QMessageBox::Ok).ChooseFile(other);
     QVERIFY(form->Save1Click());
+    QVERIFY(script.Unexpected().isEmpty());
     QCOMPARE(script.Seen().size(), 4);
     QCOMPARE(script.Seen()[2].text, QString("ro.txt is read only."));
   }
@@ -329,12 +332,16 @@ void FileTest::printToPdf() {
   bool ok = false;
   const QList<QStringList> printed = PdfLines(pdf, &ok);
   QVERIFY(ok);
-  QList<QStringList> expected;
-  for (const QString& line : form->Lines()) {
-    QStringList words = line.split(' ', Qt::SkipEmptyParts);
-    if (!words.isEmpty()) expected << words;
-  }
-  QCOMPARE(printed, expected);
+  // The characters of the text in order, blanks aside (a table line wider
+  // than the page goes on on the next output line, maybe inside a number).
+  QString expected;
+  for (const QString& line : form->Lines()) expected += line.split(' ', Qt::SkipEmptyParts).join(QString());
+  QString characters;
+  for (const QStringList& line : printed) characters += line.join(QString());
+  QCOMPARE(characters, expected);
+  int textLines = 0;
+  for (const QString& line : form->Lines()) textLines += !line.trimmed().isEmpty();
+  QVERIFY(printed.size() >= textLines);
   QCOMPARE(PdfPages(pdf), 1);
   // Cancel prints nothing.
   QVERIFY(QFile::remove(pdf));

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include "app/about_box.h"
@@ -52,7 +54,11 @@ ModalScript& ModalScript::Press(QMessageBox::StandardButton button) {
 ModalScript& ModalScript::ChooseFile(const QString& path) {
   return Then([path](QWidget* w) {
     if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+      dialog->setDirectory(QFileInfo(path).absolutePath());
       dialog->selectFile(path);
+      // As if typed: the name field decides over a name selected before.
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(QFileInfo(path).fileName());
       static_cast<QDialog*>(dialog)->accept();
     } else if (auto* d = qobject_cast<QDialog*>(w)) {
       d->reject();
@@ -74,7 +80,11 @@ ModalScript& ModalScript::Accept() {
 
 void ModalScript::Poll() {
   QWidget* w = QApplication::activeModalWidget();
-  if (!w || !w->isVisible() || w == handled_) return;
+  if (!w || !w->isVisible()) {
+    handled_ = nullptr;  // a dialog shown again is a new step
+    return;
+  }
+  if (w == handled_) return;
   handled_ = w;
   if (steps_.isEmpty()) {
     unexpected_ << Describe(w);
