@@ -165,8 +165,13 @@ void PositionFile::Open(const std::string& path, int fileIndex, const std::strin
   const int err = errno;
   std::fclose(file);
   if (failed) throw IoError(err == EISDIR ? IoAccessDenied : IoCodeForErrno(err), name.empty() ? path : name);
-  content_ = std::move(content);
-  name_ = name.empty() ? path : name;
+  OpenText(std::move(content), fileIndex, name.empty() ? path : name);
+}
+
+void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
+  if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
+  content_ = std::move(text);
+  name_ = name;
   index_ = fileIndex;
   next_ = 0;
   blocks_.clear();
