@@ -75,6 +75,32 @@ double ReadRealField(std::string_view field) {
   return value;
 }
 
+bool ParseDecimal(std::string_view token, double& value) {
+  size_t p = 0;
+  if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+  size_t digits = 0;
+  while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+  if (p < token.size() && token[p] == '.') {
+    ++p;
+    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+  }
+  if (digits == 0) return false;
+  if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
+    ++p;
+    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+    size_t expDigits = 0;
+    while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (p != token.size()) return false;
+  if (token[0] == '+') token.remove_prefix(1);
+  double v = 0.0;
+  const auto res = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (res.ec != std::errc() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
 std::string DateToText(const TDateRec& date) {
   std::string year = IntToText(date.Year, 4);
   if (year.size() > 4) year.resize(4);

@@ -71,6 +71,11 @@ long ReadIntegerField(std::string_view field);
 // The same for a real with an optional fraction.
 double ReadRealField(std::string_view field);
 
+// A whole token as a decimal real: [sign] digits [. digits] [(e|E) [sign]
+// digits], at least one digit in the mantissa; false for anything else and
+// for values out of the double range.
+bool ParseDecimal(std::string_view token, double& value);
+
 // Substring by 1-based position, shorter or empty when the text is shorter.
 std::string_view Columns(std::string_view text, size_t first, size_t count);
 

@@ -1,6 +1,5 @@
 #include "document/ephemeris_table.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/run_state.h"
@@ -15,8 +14,6 @@ const char* const EndLabelPrefix = "Ending date   : ";
 const char* const StepLabelPrefix = "Tab interval  : ";
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Column reading of a parameter label: the date in 17-26, the time in 31-41.
 void ReadDateLabel(const std::string& label, TDateRec& date, TTimeRec& time) {
@@ -130,33 +127,9 @@ double CaptionToFloat(const std::string& caption) {
   size_t b = 0, e = caption.size();
   while (b < e && caption[b] == ' ') ++b;
   while (e > b && caption[e - 1] == ' ') --e;
-  const std::string_view s = std::string_view(caption).substr(b, e - b);
-  size_t p = 0;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-  size_t digits = 0;
-  while (p < s.size() && IsDigit(s[p])) ++p, ++digits;
-  if (p < s.size() && s[p] == '.') {
-    ++p;
-    while (p < s.size() && IsDigit(s[p])) ++p, ++digits;
-  }
-  bool ok = digits > 0;
-  if (ok && p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-    ++p;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-    size_t expDigits = 0;
-    while (p < s.size() && IsDigit(s[p])) ++p, ++expDigits;
-    ok = expDigits > 0;
-  }
   double value = 0.0;
-  if (ok && p == s.size()) {
-    std::string_view number = s;
-    if (number[0] == '+') number.remove_prefix(1);
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    ok = res.ec == std::errc() && std::isfinite(value);
-  } else {
-    ok = false;
-  }
-  if (!ok) throw ConversionError("'" + caption + "' is not a valid floating point value");
+  if (!ParseDecimal(std::string_view(caption).substr(b, e - b), value))
+    throw ConversionError("'" + caption + "' is not a valid floating point value");
   return value;
 }
 

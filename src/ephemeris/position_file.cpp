@@ -1,12 +1,12 @@
 #include "ephemeris/position_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "datetime/conversions.h"
 #include "ephemeris/errors.h"
 
 namespace orvane {
@@ -56,30 +56,8 @@ class TextCursor {
   }
 
   double ReadReal() {
-    const std::string_view token = NextToken();
-    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits]
-    size_t p = 0;
-    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-    size_t digits = 0;
-    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    if (p < token.size() && token[p] == '.') {
-      ++p;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    }
-    if (digits == 0) throw IoError(IoInvalidNumeric);
-    if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
-      ++p;
-      if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-      size_t expDigits = 0;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
-      if (expDigits == 0) throw IoError(IoInvalidNumeric);
-    }
-    if (p != token.size()) throw IoError(IoInvalidNumeric);
-    std::string_view number = token;
-    if (number[0] == '+') number.remove_prefix(1);
     double value = 0.0;
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec != std::errc() || !std::isfinite(value)) throw IoError(IoInvalidNumeric);
+    if (!ParseDecimal(NextToken(), value)) throw IoError(IoInvalidNumeric);
     return value;
   }
 
