@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "datetime/conversions.h"
+#include "ephemeris/bulk_trig.h"
 #include "ephemeris/errors.h"
 
 namespace orvane {
@@ -114,15 +115,18 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     const double* ca = c.CosAmplitude.data();
     const double* sa = c.SinAmplitude.data();
     const double* fr = c.Frequency.data();
+    // The arguments of all terms, their sines and cosines in one pass; the
+    // terms are then added in their order, cosine product first.
+    const int total = static_cast<int>(c.Frequency.size());
+    double a[TermCapacity], sn[TermCapacity], cs[TermCapacity];
+    for (int j = 0; j < total; ++j) a[j] = fr[j] * f;
+    SinCosBulk(a, sn, cs, total);
     int s = 0;
     double w = 1.0;
     for (int k = 0; k <= block.HighestGroup; ++k) {
       double u = 0;
       const int end = s + c.TermCount[k];
-      for (int j = s; j < end; ++j) {
-        const double a = fr[j] * f;
-        u = u + ca[j] * std::cos(a) + sa[j] * std::sin(a);
-      }
+      for (int j = s; j < end; ++j) u = u + ca[j] * cs[j] + sa[j] * sn[j];
       x = x + u * w;
       w = w * e;
       s = end;

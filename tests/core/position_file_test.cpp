@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ephemeris/bulk_trig.h"
 #include "ephemeris/errors.h"
+#include <random>
 #include "fixtures.h"
 
 namespace orvane {
@@ -321,6 +323,32 @@ TEST_F(PositionFileTest, OpenFailuresAndClosedFiles) {
   At(kFirst + 10);
   file_.Close();
   EXPECT_THROW(At(kFirst + 10), IoError) << "a closed file answers nothing from memory";
+}
+
+TEST_F(PositionFileTest, BulkSinesAndCosinesKeepTheSums) {
+  // A full block: 250 terms a coordinate over the three groups.
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> amp(-1e8, 1e8), freq(0.001, 3.6);
+  BlockText b = ConstantBlock(kFirst, 60000, 5, -2, 1);
+  for (testing::Section* s : {&b.x, &b.y, &b.z}) {
+    s->groups.assign(3, {});
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < (k == 0 ? 84 : 83); ++j) s->groups[k].push_back({amp(rng), amp(rng), freq(rng)});
+  }
+  OpenText(FileText({b}), 3);
+  double worst = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double t = kFirst + i * 18.1234567;
+    const auto vector = At(t);
+    const char* previous = UseScalarSinCos(true);
+    const auto scalar = At(t);
+    UseScalarSinCos(std::string(previous) == "scalar");
+    for (int q = 0; q < 3; ++q) worst = std::max(worst, std::fabs(vector[q] - scalar[q]));
+  }
+  // Amplitudes up to 0.01 au, 250 terms: the two routines may differ in the
+  // last bits of each sine, never by more than about 1e-15 au in the sum.
+  EXPECT_LT(worst, 1e-14);
+  std::printf("bulk (%s) against scalar sines: largest difference %.3g au\n", SinCosBulkKind(), worst);
 }
 
 TEST(IoErrorText, MessagesOfTheRunTime) {
