@@ -64,6 +64,10 @@ std::string RealToText(double x, int16_t width, int16_t decimals);
 // Decimal text right-aligned in `width` by blanks, wider when needed.
 std::string IntToText(long n, int16_t width);
 
+// The same texts appended to `text`.
+void AppendRealText(std::string& text, double x, int16_t width, int16_t decimals);
+void AppendIntText(std::string& text, long n, int16_t width);
+
 // Reads a number field as the date and time parsers do: leading blanks
 // skipped, then an optionally signed decimal integer filling the rest of the
 // field; anything else reads as 0.

@@ -170,6 +170,30 @@ TEST(NumberText, WidthsAndRounding) {
   EXPECT_EQ(IntToText(-3, 3), " -3");
 }
 
+TEST(NumberText, FastPathAgreesWithExactFormatting) {
+  // The digits must be those of the exact decimal value, rounded to nearest.
+  uint64_t state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double scale[] = {1e-9, 1e-3, 0.5, 60.0, 24.0, 10.0, 2451545.0};
+    double x = static_cast<double>(state >> 11) / 9007199254740992.0 * scale[i % 7];
+    if (i % 5 == 0) x = -x;
+    const int decimals[] = {0, 1, 2, 3, 9};
+    const int d = decimals[i % 5];
+    // The reference: the 40-bit value printed by the C library.
+    int e;
+    const double m = std::frexp(x, &e);
+    const double v = x == 0 ? 0.0 : std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%*.*f", 12, d, v);
+    ASSERT_EQ(RealToText(x, 12, static_cast<int16_t>(d)), ref) << x << " " << d;
+  }
+  EXPECT_EQ(RealToText(0.0, 5, 2), " 0.00");
+  EXPECT_EQ(RealToText(0.125, 4, 2), "0.12");
+  EXPECT_EQ(RealToText(0.375, 4, 2), "0.38");
+  EXPECT_EQ(RealToText(1e300, 5, 2).size(), 304u);
+}
+
 // Expected 84-column lines worked out by hand from the layout rules.
 TEST(TableLine, ExpectedLines) {
   std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/tests/core/table-lines.tsv");
