@@ -9,7 +9,6 @@
 
 #include "document/edit_form.h"
 #include "document/ephemeris_table.h"
-#include "document/satellite_switch.h"
 #include "ephemeris/errors.h"
 #include "platform/message_box.h"
 
@@ -61,7 +60,6 @@ void TEditForm::calculclick() {
   {
     WaitCursor wait;
     try {
-      SwitchSatelliteFile(p.Satellite);
       MemoSink sink(*this);
       RunEphemeris(p, sink);
     } catch (const ValidityError& e) {
