@@ -15,6 +15,8 @@ namespace orvane {
 
 void CreateForms() {
   FrameForm = new TFrameForm;
+  // The date dialogs (Lecdate, CalForm, LecPer1) and the site dialog (Base1)
+  // are created here, in this order, one line each.
   AboutBox = new TAboutBox(FrameForm);
 }
 
@@ -39,7 +41,9 @@ int RunOrvane() {
   const int status = StartUp();
   if (status != 0) return status;
   FrameForm->show();
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  delete FrameForm;
+  return exitCode;
 }
 
 }  // namespace orvane

@@ -70,6 +70,8 @@ void TEditForm::calculclick() {
       failure = QString::fromLatin1(e.what());
     } catch (const std::bad_alloc&) {
       failure = QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+      failure = QString::fromLocal8Bit(e.what());
     }
   }
   Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());

@@ -66,7 +66,7 @@ void TEditForm::Open(const QString& path) {
 
 bool TEditForm::CheckReadOnly(const QString& path) {
   if (!platform::IsReadOnlyFile(path)) return false;
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
                   QStringLiteral("%1 is read only.").arg(platform::FileNamePart(path)), QMessageBox::Ok, this);
   box.exec();
   return true;
@@ -107,7 +107,7 @@ void TEditForm::Print1Click() {
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   if (dialog.exec() != QDialog::Accepted) return;
   if (!platform::PrintTextLines(printer, Memo1->font(), Lines()))
-    platform::CommandErrorReport(this, QStringLiteral("Printing in progress"));
+    platform::CommandErrorReport(this, QStringLiteral("Printer selected is not valid"));
 }
 
 void TEditForm::PrintSetup1Click() {

@@ -66,6 +66,7 @@ class FrameTest : public QObject {
   void newWindowsAreSeededWithBanner();
   void openLoadsFileThenBanner();
   void openCancelledOrUnreadableLeavesNoWindow();
+  void shortcutsReachTheActiveMenus();
   void windowMenuListsAndArranges();
   void aboutBoxShowsItsLabels();
   void helpIndexAsksForContents();
@@ -229,6 +230,22 @@ void FrameTest::openCancelledOrUnreadableLeavesNoWindow() {
   }
   QTRY_VERIFY(frame->EditForms().isEmpty());
   QTRY_COMPARE(MenuBarCaptions(frame), kFrameBar);
+}
+
+void FrameTest::shortcutsReachTheActiveMenus() {
+  TFrameForm* frame = MakeFrame();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  // The frame's File > New, then the document window's, which replaced it.
+  QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(frame->EditForms().size(), 1);
+  QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(frame->EditForms().size(), 2);
+  ModalScript script;
+  script.Cancel();
+  QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].className, QString("QFileDialog"));
+  QCOMPARE(frame->EditForms().size(), 2);
 }
 
 void FrameTest::windowMenuListsAndArranges() {
