@@ -1,12 +1,13 @@
 #include "ephemeris/position_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "datetime/conversions.h"
+#include "ephemeris/bulk_trig.h"
 #include "ephemeris/errors.h"
 
 namespace orvane {
@@ -56,30 +57,8 @@ class TextCursor {
   }
 
   double ReadReal() {
-    const std::string_view token = NextToken();
-    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits]
-    size_t p = 0;
-    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-    size_t digits = 0;
-    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    if (p < token.size() && token[p] == '.') {
-      ++p;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    }
-    if (digits == 0) throw IoError(IoInvalidNumeric);
-    if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
-      ++p;
-      if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-      size_t expDigits = 0;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
-      if (expDigits == 0) throw IoError(IoInvalidNumeric);
-    }
-    if (p != token.size()) throw IoError(IoInvalidNumeric);
-    std::string_view number = token;
-    if (number[0] == '+') number.remove_prefix(1);
     double value = 0.0;
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec != std::errc() || !std::isfinite(value)) throw IoError(IoInvalidNumeric);
+    if (!ParseDecimal(NextToken(), value)) throw IoError(IoInvalidNumeric);
     return value;
   }
 
@@ -115,6 +94,37 @@ class TextCursor {
 
 }  // namespace
 
+namespace {
+
+// One sum of Poisson terms: the terms of one group of one coordinate, with
+// the sines and cosines of their arguments.
+struct TermChain {
+  const double* ca;
+  const double* sa;
+  const double* cs;
+  const double* sn;
+  int n;
+};
+
+// u[c] = sum over the terms of chain c, each term added in its order with the
+// cosine product first. The chains are independent sums, advanced side by
+// side so that none waits on the latency of another's additions.
+template <int Chains>
+void SumChains(const TermChain* chain, double* u) {
+  double acc[Chains];
+  int longest = 0;
+  for (int c = 0; c < Chains; ++c) {
+    acc[c] = 0;
+    if (chain[c].n > longest) longest = chain[c].n;
+  }
+  for (int i = 0; i < longest; ++i)
+    for (int c = 0; c < Chains; ++c)
+      if (i < chain[c].n) acc[c] = acc[c] + chain[c].ca[i] * chain[c].cs[i] + chain[c].sa[i] * chain[c].sn[i];
+  for (int c = 0; c < Chains; ++c) u[c] = acc[c];
+}
+
+}  // namespace
+
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   double e;
   double f;
@@ -125,6 +135,39 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     e = 0.0;
     f = t - block.Start;
   }
+  // The arguments of all terms of the three coordinates, then their sines
+  // and cosines in one pass.
+  double a[3 * TermCapacity], sn[3 * TermCapacity], cs[3 * TermCapacity];
+  int offset[3];
+  int total = 0;
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    offset[q] = total;
+    const double* fr = c.Frequency.data();
+    const int n = static_cast<int>(c.Frequency.size());
+    for (int j = 0; j < n; ++j) a[total + j] = fr[j] * f;
+    total += n;
+  }
+  SinCosBulk(a, sn, cs, total);
+
+  const int groups = block.HighestGroup + 1;
+  TermChain chain[9] = {};
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    int s = 0;
+    for (int k = 0; k < groups; ++k) {
+      const int o = offset[q] + s;
+      chain[q * groups + k] = {c.CosAmplitude.data() + s, c.SinAmplitude.data() + s, cs + o, sn + o, c.TermCount[k]};
+      s += c.TermCount[k];
+    }
+  }
+  double u[9];
+  switch (groups) {
+    case 1: SumChains<3>(chain, u); break;
+    case 2: SumChains<6>(chain, u); break;
+    default: SumChains<9>(chain, u); break;
+  }
+
   for (int q = 0; q < 3; ++q) {
     const SeriesCoordinate& c = block.Coordinate[q];
     double x = 0;
@@ -133,21 +176,10 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
       x = x + c.Coefficients[j] * p;
       p = p * e;
     }
-    const double* ca = c.CosAmplitude.data();
-    const double* sa = c.SinAmplitude.data();
-    const double* fr = c.Frequency.data();
-    int s = 0;
     double w = 1.0;
-    for (int k = 0; k <= block.HighestGroup; ++k) {
-      double u = 0;
-      const int end = s + c.TermCount[k];
-      for (int j = s; j < end; ++j) {
-        const double a = fr[j] * f;
-        u = u + ca[j] * std::cos(a) + sa[j] * std::sin(a);
-      }
-      x = x + u * w;
+    for (int k = 0; k < groups; ++k) {
+      x = x + u[q * groups + k] * w;
       w = w * e;
-      s = end;
     }
     xyz[q] = x;
   }
@@ -165,8 +197,13 @@ void PositionFile::Open(const std::string& path, int fileIndex, const std::strin
   const int err = errno;
   std::fclose(file);
   if (failed) throw IoError(err == EISDIR ? IoAccessDenied : IoCodeForErrno(err), name.empty() ? path : name);
-  content_ = std::move(content);
-  name_ = name.empty() ? path : name;
+  OpenText(std::move(content), fileIndex, name.empty() ? path : name);
+}
+
+void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
+  if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
+  content_ = std::move(text);
+  name_ = name;
   index_ = fileIndex;
   next_ = 0;
   blocks_.clear();
