@@ -14,3 +14,9 @@ endfunction()
 orvane_dates_ui_test(test_mask_edit)
 orvane_dates_ui_test(test_date_edit)
 orvane_dates_ui_test(test_date_dialogs)
+
+# The date commands of the document window, over the frame and its windows.
+if(TARGET orvane_ui_test_support)
+  orvane_dates_ui_test(test_date_commands)
+  target_link_libraries(test_date_commands PRIVATE orvane_ui_test_support)
+endif()

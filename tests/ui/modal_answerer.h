@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -35,7 +36,12 @@ class ModalAnswerer : public QObject {
  private:
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
+    if (!modal || !modal->isVisible()) {
+      // The forms live on: the next showing of the same one is a new modal.
+      handled_ = nullptr;
+      answering_ = nullptr;
+      return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       if (box == answering_) return;
       answering_ = box;
@@ -46,9 +52,23 @@ class ModalAnswerer : public QObject {
       else box->reject();
       return;
     }
-    if (onModal && modal != handled_) {
+    if (modal != handled_) {
       handled_ = modal;
-      onModal(modal);
+      // The handler runs outside this poll, so that the boxes it raises are
+      // answered by the next polls.
+      QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(modal)] {
+        if (!shown) return;
+        if (onModal) onModal(shown);
+        // A modal the handler did not close is recorded and closed, so that
+        // the test fails instead of hanging.
+        if (shown && shown->isVisible() && QApplication::activeModalWidget() == shown) {
+          messages << QStringLiteral("left open: ") + shown->objectName();
+          if (auto* dialog = qobject_cast<QDialog*>(shown.data())) dialog->reject();
+          else shown->close();
+        }
+        // Closed: its next showing is a new modal to answer.
+        handled_ = nullptr;
+      });
     }
   }
 
