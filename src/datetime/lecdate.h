@@ -1,20 +1,19 @@
 // The one-date dialog: a date and a time of day.
 #pragma once
 
-#include <QDialog>
+#include "datetime/date_dialog.h"
 
 #include "datetime/conversions.h"
 
 class QFrame;
 class QLabel;
-class QPushButton;
 
 namespace orvane {
 
 class TDateEdit;
 namespace platform { class TMaskEdit; }
 
-class TLecdate : public QDialog {
+class TLecdate : public TDateDialog {
   Q_OBJECT
  public:
   explicit TLecdate(QWidget* parent = nullptr);
@@ -26,24 +25,17 @@ class TLecdate : public QDialog {
   QLabel* juliend1 = nullptr;
   QLabel* Label2 = nullptr;
   platform::TMaskEdit* Instant = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-  QPushButton* HelpBtn = nullptr;
 
   void DateEdit1Exit();
   void InstantChange();
   void InstantExit();
-  void OK();
-  void help();
+  void OK() override;
 
   // Working values.
   TDateRec StartDate;
   bool StartDateValid = false;
   TTimeRec StartTime;
   bool StartTimeValid = false;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 };
 
 // Created once at start-up.

@@ -7,19 +7,13 @@
 #include "app/run_state.h"
 #include "datetime/date_edit.h"
 #include "datetime/date_fields.h"
-#include "platform/help.h"
 #include "platform/mask_edit.h"
 
 namespace orvane {
 
 TLecPer1* LecPer1 = nullptr;
 
-TLecPer1::TLecPer1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName(QStringLiteral("LecPer1"));
-  setWindowTitle(QStringLiteral("Interval"));
-  setFixedSize(664, 262);
-  setFont(DialogFont());
-
+TLecPer1::TLecPer1(QWidget* parent) : TDateDialog("LecPer1", "Interval", 664, 262, parent) {
   auto bevel = [this](const char* name, int x, int width) {
     auto* b = new QFrame(this);
     b->setObjectName(QString::fromLatin1(name));
@@ -27,13 +21,6 @@ TLecPer1::TLecPer1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     b->setFrameShape(QFrame::Box);
     b->setFrameShadow(QFrame::Sunken);
     return b;
-  };
-  auto label = [this](const char* name, const char* caption, int x, int y) {
-    auto* l = new QLabel(QString::fromLatin1(caption), this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
   };
   auto dateField = [this](const char* name, int x, const char* hint) {
     auto* f = new TDateEdit(this);
@@ -51,26 +38,26 @@ TLecPer1::TLecPer1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
   };
 
   Bevel1 = bevel("Bevel1", 10, 231);
-  Label4 = label("Label4", "Starting date", 70, 24);
-  Label1 = label("Label1", "Date :", 32, 67);
+  Label4 = AddLabel("Label4", "Starting date", 70, 24);
+  Label1 = AddLabel("Label1", "Date :", 32, 67);
   DateEdit1 = dateField("DateEdit1", 88, "Enter starting date");
-  Label3 = label("Label3", "Julian date", 24, 101);
-  juliend1 = label("juliend1", "", 128, 101);
-  Label2 = label("Label2", "Time :", 29, 140);
+  Label3 = AddLabel("Label3", "Julian date", 24, 101);
+  juliend1 = AddLabel("juliend1", "", 128, 101);
+  Label2 = AddLabel("Label2", "Time :", 29, 140);
   Instant1 = timeField("Instant1", 88, 136, "Enter starting time");
 
   Bevel2 = bevel("Bevel2", 250, 231);
-  Label5 = label("Label5", "Ending date", 316, 24);
-  Label6 = label("Label6", "Date :", 264, 67);
+  Label5 = AddLabel("Label5", "Ending date", 316, 24);
+  Label6 = AddLabel("Label6", "Date :", 264, 67);
   DateEdit2 = dateField("DateEdit2", 320, "Enter ending date");
-  Label7 = label("Label7", "Julian date", 256, 101);
-  juliend2 = label("juliend2", "", 360, 101);
-  Label8 = label("Label8", "Time :", 261, 140);
+  Label7 = AddLabel("Label7", "Julian date", 256, 101);
+  juliend2 = AddLabel("juliend2", "", 360, 101);
+  Label8 = AddLabel("Label8", "Time :", 261, 140);
   Instant2 = timeField("Instant2", 320, 136, "Enter ending time");
 
   Bevel3 = bevel("Bevel3", 490, 159);
-  Label9 = label("Label9", "Tab interval", 524, 24);
-  Label10 = label("Label10", "Days", 504, 67);
+  Label9 = AddLabel("Label9", "Tab interval", 524, 24);
+  Label10 = AddLabel("Label10", "Days", 504, 67);
   days = new platform::TMaskEdit(this);
   days->setObjectName(QStringLiteral("days"));
   days->setGeometry(552, 64, 33, 24);
@@ -79,19 +66,10 @@ TLecPer1::TLecPer1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
   days->SetEditMask(QString::fromLatin1(DaysMask));
   days->SetMaxLength(3);
   days->SetText(QString());
-  Label11 = label("Label11", "Time :", 496, 132);
+  Label11 = AddLabel("Label11", "Time :", 496, 132);
   Instant3 = timeField("Instant3", 552, 128, "Enter tab interval time");
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setGeometry(79, 222, 95, 33);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  CancelBtn->setGeometry(182, 222, 95, 33);
-  HelpBtn = new QPushButton(QStringLiteral("&Help"), this);
-  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  HelpBtn->setGeometry(286, 222, 94, 33);
+  AddButtons("OK", 222);
 
   // Tab order: the buttons, then the fields from the starting date to the step time.
   QWidget* order[] = {OKBtn, CancelBtn, HelpBtn, DateEdit1, Instant1, DateEdit2, Instant2, days, Instant3};
@@ -106,14 +84,6 @@ TLecPer1::TLecPer1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
   connect(Instant3, &platform::TMaskEdit::changed, this, &TLecPer1::Instant3Change);
   connect(Instant3, &platform::TMaskEdit::exited, this, &TLecPer1::Instant3Exit);
   connect(days, &platform::TMaskEdit::exited, this, &TLecPer1::DaysExit);
-  connect(OKBtn, &QPushButton::clicked, this, &TLecPer1::OK);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpBtn, &QPushButton::clicked, this, &TLecPer1::help);
-}
-
-void TLecPer1::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  OKBtn->setFocus(Qt::OtherFocusReason);
 }
 
 void TLecPer1::DateEdit1Exit() { DateFieldExit(DateEdit1, juliend1, StartDate, StartDateValid); }
@@ -156,10 +126,6 @@ void TLecPer1::OK() {
     RunState.StepTime = StepTime;
     accept();
   }
-}
-
-void TLecPer1::help() {
-  platform::ShowHelpContext(QString::fromLatin1(platform::HelpFileName), platform::HelpContextDates);
 }
 
 }  // namespace orvane

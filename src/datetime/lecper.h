@@ -2,21 +2,20 @@
 // and the tabulation step as whole days plus a time.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 
 #include "datetime/conversions.h"
+#include "datetime/date_dialog.h"
 
 class QFrame;
 class QLabel;
-class QPushButton;
 
 namespace orvane {
 
 class TDateEdit;
 namespace platform { class TMaskEdit; }
 
-class TLecPer1 : public QDialog {
+class TLecPer1 : public TDateDialog {
   Q_OBJECT
  public:
   explicit TLecPer1(QWidget* parent = nullptr);
@@ -43,9 +42,6 @@ class TLecPer1 : public QDialog {
   platform::TMaskEdit* days = nullptr;
   QLabel* Label11 = nullptr;
   platform::TMaskEdit* Instant3 = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-  QPushButton* HelpBtn = nullptr;
 
   void DateEdit1Exit();
   void DateEdit2Exit();
@@ -56,8 +52,7 @@ class TLecPer1 : public QDialog {
   void Instant3Change();
   void Instant3Exit();
   void DaysExit();
-  void OK();
-  void help();
+  void OK() override;
 
   // Working values.
   TDateRec StartDate;
@@ -72,9 +67,6 @@ class TLecPer1 : public QDialog {
   bool StepDaysValid = false;
   TTimeRec StepTime;
   bool StepTimeValid = false;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 };
 
 // Created once at start-up.
