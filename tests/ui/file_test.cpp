@@ -190,6 +190,7 @@ void FileTest::readOnlyFileGoesToSaveAs() {
     script.Press(QMessageBox::Ok).Cancel();
     QVERIFY(!form->Save1Click());
     QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[0].title, QString("Warning"));
     QCOMPARE(script.Seen()[0].text, QString("ro.txt is read only."));
     QCOMPARE(script.Seen()[1].className, QString("QFileDialog"));
   }

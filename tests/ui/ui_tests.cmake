@@ -20,3 +20,11 @@ endforeach()
 # Screenshots of the program under Xvfb (scripts/screenshot).
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
+
+# Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
+# orvane_ui_test_support (stand-in position files, answering modal boxes).
+file(GLOB ui_test_parts ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
+list(REMOVE_ITEM ui_test_parts ${CMAKE_CURRENT_LIST_FILE})
+foreach(part IN LISTS ui_test_parts)
+  include(${part})
+endforeach()
