@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -78,6 +79,7 @@ class FileTest : public QObject {
   void closeQuestion();
   void editCommandsFollowSelectionAndClipboard();
   void wordWrapAndAlignment();
+  void fontAndPrinterSetupDialogs();
   void printToPdf();
   void printerLaysOutPages();
 
@@ -313,6 +315,39 @@ void FileTest::wordWrapAndAlignment() {
     QCOMPARE(form->Memo1->document()->defaultTextOption().alignment(), alignment);
     for (QAction* a : {form->Left1, form->Right1, form->Center1}) QCOMPARE(a->isChecked(), a == item);
   }
+}
+
+void FileTest::fontAndPrinterSetupDialogs() {
+  TEditForm* form = frame_->NewChild();
+  const QFont before = form->Memo1->font();
+  {
+    ModalScript script;
+    script.Cancel();
+    form->Font1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+  }
+  QCOMPARE(form->Memo1->font(), before);
+  QCOMPARE(form->Memo1->FormattingMargins(), QMargins(3, 2, 3, 2));  // applied in either case
+  QFont chosen("DejaVu Sans Mono");
+  chosen.setPointSize(20);
+  {
+    ModalScript script;
+    script.Then([&chosen](QWidget* w) {
+      auto* dialog = qobject_cast<QFontDialog*>(w);
+      if (!dialog) return;
+      dialog->setCurrentFont(chosen);
+      dialog->accept();
+    });
+    form->Font1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+  }
+  QCOMPARE(form->Memo1->font().family(), chosen.family());
+  QCOMPARE(form->Memo1->font().pointSize(), 20);
+  ModalScript script;
+  script.Cancel();
+  form->PrintSetup1->trigger();
+  QCOMPARE(script.Seen().size(), 1);
+  QVERIFY(script.Unexpected().isEmpty());
 }
 
 void FileTest::printToPdf() {
