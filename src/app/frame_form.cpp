@@ -139,6 +139,7 @@ void TFrameForm::FillWindowMenu() {
 
 TEditForm* TFrameForm::CreateChild() {
   auto* form = new TEditForm;
+  form->setWindowIcon(windowIcon());
   mdiArea_->addSubWindow(form);
   connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
   form->show();
