@@ -74,8 +74,9 @@ bool TEditForm::CheckReadOnly(const QString& path) {
 
 void TEditForm::MakeBackup(const QString& path) {
   const QString backup = platform::BackupName(path);
-  // A file already named .BAK is its own backup name: it is saved in place.
-  if (backup == path) return;
+  // A file already named .BAK (in any case) is its own backup name: it is
+  // saved in place.
+  if (backup.compare(path, Qt::CaseInsensitive) == 0) return;
   QFile::remove(backup);
   QFile::rename(path, backup);
 }

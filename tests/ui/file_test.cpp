@@ -168,16 +168,19 @@ void FileTest::saveKeepsBytesAndLongLines() {
 }
 
 void FileTest::savingABakFileMakesNoBackup() {
-  const QString path = data_->FilePath("old.BAK");
-  QVERIFY(WriteBytes(path, "before\r\n"));
-  TEditForm* form = frame_->NewChild();
-  form->Open(path);
-  form->AppendLine("after");
-  ModalScript script;
-  QVERIFY(form->Save1Click());
-  QCOMPARE(ReadBytes(path), QByteArray("before\r\nafter\r\n"));
-  QCOMPARE(QDir(data_->Path()).entryList({"old*"}), QStringList{"old.BAK"});
-  QVERIFY(script.Unexpected().isEmpty());
+  for (const char* name : {"old.BAK", "low.bak"}) {
+    const QString path = data_->FilePath(name);
+    QVERIFY(WriteBytes(path, "before\r\n"));
+    TEditForm* form = frame_->NewChild();
+    form->Open(path);
+    form->AppendLine("after");
+    ModalScript script;
+    QVERIFY(form->Save1Click());
+    QCOMPARE(ReadBytes(path), QByteArray("before\r\nafter\r\n"));
+    const QString stem = QString(name).left(3);
+    QCOMPARE(QDir(data_->Path()).entryList({stem + "*"}), QStringList{name});
+    QVERIFY(script.Unexpected().isEmpty());
+  }
 }
 
 void FileTest::readOnlyFileGoesToSaveAs() {

@@ -1,6 +1,7 @@
 // The application shell: start-up, the frame's menus, new and opened
 // document windows, the Window menu, the About box, help and Exit.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,7 @@ void FrameTest::shortcutsReachTheActiveMenus() {
   // The frame's File > New, then the document window's, which replaced it.
   QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(frame->EditForms().size(), 1);
+  QTRY_COMPARE(QApplication::focusWidget(), frame->ActiveEditForm()->Memo1);
   QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(frame->EditForms().size(), 2);
   ModalScript script;
