@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/about_box.h"
@@ -85,7 +87,12 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdi
   frameMenu_ = {{0, File1->menuAction()}, {9, Window1->menuAction()}, {9, About1}, {9, Help1->menuAction()}};
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { MergeMenus(); });
   MergeMenus();
-  resize(729, 289);
+  // The system chooses the frame's size: most of the screen.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen)
+    resize(screen->availableSize() * 0.8);
+  else
+    resize(729, 289);
 }
 
 TFrameForm::~TFrameForm() {
