@@ -2,14 +2,17 @@
 # The real program under Xvfb, driven by xdotool:
 #  - in a folder without position files: the "Application Error" box alone,
 #    "File not found" on standard error, exit status 1 once the box is closed;
-#  - in a folder with them: the frame "Orvane" and no document window; File >
-#    Exit from the keyboard ends it with status 0.
-# usage: startup_process.sh ORVANE WRITE_POSITION_FILES WORKDIR
+#  - in a folder with them: the frame "Orvane" and no document window; then
+#    from the keyboard File > New, Go, Save as table.txt, which holds the
+#    banner lines and the lines orvane-table prints, and File > Exit, which
+#    ends it with status 0.
+# usage: startup_process.sh ORVANE ORVANE_TABLE WRITE_POSITION_FILES WORKDIR
 # Exits 77 (skipped) when xvfb-run or xdotool is missing.
 set -u
 orvane=$1
-writer=$2
-work=$3
+table=$2
+writer=$3
+work=$4
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
 
@@ -55,6 +58,23 @@ cd "$work/data"
 pid=$!
 frame=$(find_window "^Orvane$") || { kill $pid; fail "no frame window"; }
 [ -z "$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null)" ] || fail "a document window is open at start"
+# Each key waits for the one before to take effect (a busy machine is slow).
+xdotool windowfocus --sync "$frame" key ctrl+n
+sleep 1.5
+xdotool key alt+g
+sleep 1.5
+xdotool key ctrl+s
+dialog=$(find_window "^Save As$") || { kill $pid; fail "Save did not ask for a name"; }
+xdotool windowfocus --sync "$dialog" type "$work/data/table.txt"
+xdotool key Return
+i=0
+while [ ! -s "$work/data/table.txt" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+{
+  printf '          Orvane\r\n                    Quessel\r\n                        Version : 2.0\r\n'
+  "$table"
+} >"$work/expected.txt"
+cmp "$work/data/table.txt" "$work/expected.txt" || { kill $pid; fail "the saved text differs from the banner and orvane-table's lines"; }
+echo "ok: File > New, Go, Save: the banner lines and the 7 lines of the table, byte for byte"
 xdotool windowfocus --sync "$frame" key alt+f
 sleep 0.3
 xdotool key x

@@ -22,7 +22,7 @@ endforeach()
 add_executable(write-ui-position-files ${CMAKE_CURRENT_LIST_DIR}/write_position_files_main.cpp)
 target_link_libraries(write-ui-position-files PRIVATE orvane_ui_test_support)
 add_test(NAME ui_startup_process
-  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/startup_process.sh $<TARGET_FILE:orvane>
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/startup_process.sh $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-table>
           $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
 set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
