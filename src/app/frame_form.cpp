@@ -218,7 +218,7 @@ void TFrameForm::Exit1Click() {
   QCoreApplication::quit();
 }
 
-void TFrameForm::Tile1Click() { mdiArea_->tileSubWindows(); }
+void TFrameForm::Tile1Click() { platform::TileHorizontally(mdiArea_); }
 void TFrameForm::Cascade1Click() { mdiArea_->cascadeSubWindows(); }
 void TFrameForm::ArrangeIcons1Click() { platform::ArrangeIcons(mdiArea_); }
 

@@ -265,8 +265,23 @@ void FrameTest::windowMenuListsAndArranges() {
   frame->Window1->actions()[4]->trigger();
   QCOMPARE(frame->ActiveEditForm(), a);
 
+  // Tiled in horizontal bands across the whole area.
   frame->Tile1->trigger();
-  QVERIFY(!a->geometry().intersects(b->geometry()));
+  const QSize area = frame->MdiClient()->viewport()->size();
+  QCOMPARE(a->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+  QCOMPARE(b->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+  // Four windows: two columns of two.
+  TEditForm* c = frame->NewChild();
+  TEditForm* d = frame->NewChild();
+  frame->Tile1->trigger();
+  QCOMPARE(a->geometry().topLeft(), QPoint(0, 0));
+  QCOMPARE(b->geometry().topLeft(), QPoint(0, area.height() / 2));
+  QCOMPARE(c->geometry().topLeft(), QPoint(area.width() / 2, 0));
+  QCOMPARE(d->geometry().size(), QSize(area.width() - area.width() / 2, area.height() - area.height() / 2));
+  for (TEditForm* form : {c, d}) {
+    form->AllowClose();
+    delete form;
+  }
   frame->Cascade1->trigger();
   QVERIFY(a->geometry().intersects(b->geometry()));
   QVERIFY(a->pos() != b->pos());
