@@ -197,7 +197,7 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
   // Every document window is asked first; only when all agree do they close.
   const QList<TEditForm*> forms = EditForms();
   for (TEditForm* form : forms) {
-    if (!form->CloseQuery()) {
+    if (!form->FormCloseQuery()) {
       event->ignore();
       return;
     }

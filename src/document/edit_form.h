@@ -65,7 +65,7 @@ class TEditForm : public QMdiSubWindow {
   void Open(const QString& path);
   // The close query: true when the window may close (saved, or the user
   // chose not to save). Asks at most once per close.
-  bool CloseQuery();
+  bool FormCloseQuery();
   // The close query was answered already (by the frame closing): the next
   // close does not ask again.
   void AllowClose() { closeAllowed_ = true; }

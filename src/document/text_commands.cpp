@@ -119,7 +119,7 @@ void TEditForm::PrintSetup1Click() {
 
 // --- Closing ---
 
-bool TEditForm::CloseQuery() {
+bool TEditForm::FormCloseQuery() {
   if (!Memo1->document()->isModified()) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
                   QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
@@ -137,7 +137,7 @@ bool TEditForm::CloseQuery() {
 }
 
 void TEditForm::closeEvent(QCloseEvent* event) {
-  if (!closeAllowed_ && !CloseQuery()) {
+  if (!closeAllowed_ && !FormCloseQuery()) {
     event->ignore();
     return;
   }
