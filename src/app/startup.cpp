@@ -6,6 +6,9 @@
 #include "app/about_box.h"
 #include "app/frame_form.h"
 #include "app/run_state.h"
+#include "datetime/cal_form.h"
+#include "datetime/lecdate.h"
+#include "datetime/lecper.h"
 #include "ephemeris/errors.h"
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
@@ -17,6 +20,9 @@ void CreateForms() {
   FrameForm = new TFrameForm;
   // The date dialogs (Lecdate, CalForm, LecPer1) and the site dialog (Base1)
   // are created here, in this order, one line each.
+  Lecdate = new TLecdate;
+  CalForm = new TCalForm;
+  LecPer1 = new TLecPer1;
   AboutBox = new TAboutBox(FrameForm);
 }
 

@@ -9,3 +9,11 @@ target_sources(orvane_ui PRIVATE
 )
 target_compile_definitions(orvane_ui PRIVATE
   ORVANE_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/orvane")
+
+# The masked edit of the old platform and its date values.
+target_sources(orvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/mask_edit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mask_edit.h
+  ${CMAKE_CURRENT_LIST_DIR}/date_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/date_values.h
+)

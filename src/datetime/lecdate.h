@@ -1,0 +1,52 @@
+// The one-date dialog: a date and a time of day.
+#pragma once
+
+#include <QDialog>
+
+#include "datetime/conversions.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace orvane {
+
+class TDateEdit;
+namespace platform { class TMaskEdit; }
+
+class TLecdate : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TLecdate(QWidget* parent = nullptr);
+
+  QFrame* Bevel1 = nullptr;
+  QLabel* Label1 = nullptr;
+  TDateEdit* DateEdit1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* juliend1 = nullptr;
+  QLabel* Label2 = nullptr;
+  platform::TMaskEdit* Instant = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* HelpBtn = nullptr;
+
+  void DateEdit1Exit();
+  void InstantChange();
+  void InstantExit();
+  void OK();
+  void help();
+
+  // Working values.
+  TDateRec StartDate;
+  bool StartDateValid = false;
+  TTimeRec StartTime;
+  bool StartTimeValid = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+// Created once at start-up.
+extern TLecdate* Lecdate;
+
+}  // namespace orvane
