@@ -75,6 +75,32 @@ double ReadRealField(std::string_view field) {
   return value;
 }
 
+bool ParseDecimal(std::string_view token, double& value) {
+  size_t p = 0;
+  if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+  size_t digits = 0;
+  while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+  if (p < token.size() && token[p] == '.') {
+    ++p;
+    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
+  }
+  if (digits == 0) return false;
+  if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
+    ++p;
+    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
+    size_t expDigits = 0;
+    while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (p != token.size()) return false;
+  if (token[0] == '+') token.remove_prefix(1);
+  double v = 0.0;
+  const auto res = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (res.ec != std::errc() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
 std::string DateToText(const TDateRec& date) {
   std::string year = IntToText(date.Year, 4);
   if (year.size() > 4) year.resize(4);
@@ -187,7 +213,40 @@ void SplitSexagesimal(double x, TSexaRec& split) {
   split.Seconds = static_cast<double>(Frac(m) * 60);
 }
 
+namespace {
+
+// Exact fixed-point digits of m * 2^e (m < 2^53) with `decimals` digits after
+// the point, rounded to nearest (ties to even), as an integer count of
+// 10^-decimals units. False when the value does not fit.
+bool FixedUnits(uint64_t m, int e, int decimals, unsigned __int128& units) {
+  unsigned __int128 scaled = m;
+  for (int i = 0; i < decimals; ++i) scaled *= 10;  // m * 10^d < 2^53 * 10^18 < 2^113
+  if (e >= 0) {
+    if (e > 10) return false;
+    units = scaled << e;
+    return true;
+  }
+  const int shift = -e;
+  if (shift >= 120) {
+    units = 0;
+    return true;
+  }
+  const unsigned __int128 whole = scaled >> shift;
+  const unsigned __int128 rest = scaled - (whole << shift);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  units = whole + ((rest > half || (rest == half && (whole & 1))) ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
 std::string RealToText(double x, int16_t width, int16_t decimals) {
+  std::string text;
+  AppendRealText(text, x, width, decimals);
+  return text;
+}
+
+void AppendRealText(std::string& text, double x, int16_t width, int16_t decimals) {
   // The table's numbers pass through a 6-byte real (40-bit significand) on
   // their way to the text: round to that precision, to nearest.
   double v = x;
@@ -196,17 +255,58 @@ std::string RealToText(double x, int16_t width, int16_t decimals) {
     const double mantissa = std::frexp(v, &exponent);  // [0.5, 1)
     v = std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
   }
+  const int d = decimals < 0 ? 0 : decimals;
+  // Fast exact path for the widths of the table and dialogs.
+  if (std::isfinite(v) && d <= 18) {
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(v), &exponent);
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(mantissa, 53));
+    unsigned __int128 units;
+    if (FixedUnits(m, exponent - 53, d, units)) {
+      char digits[64];
+      int n = 0;
+      while (units > UINT64_MAX) {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(units % 10));
+        units /= 10;
+      }
+      uint64_t small = static_cast<uint64_t>(units);
+      do {
+        digits[n++] = static_cast<char>('0' + small % 10);
+        small /= 10;
+      } while (small != 0 || n <= d);
+      const int length = n + (d > 0 ? 1 : 0) + (std::signbit(v) ? 1 : 0);
+      if (length < width) text.append(static_cast<size_t>(width - length), ' ');
+      if (std::signbit(v)) text += '-';
+      for (int i = n - 1; i >= 0; --i) {
+        text += digits[i];
+        if (i == d && d > 0) text += '.';
+      }
+      return;
+    }
+  }
   char buffer[400];
-  const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", static_cast<int>(width),
-                              static_cast<int>(decimals < 0 ? 0 : decimals), v);
-  if (n < 0) return {};
-  return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
+  const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", static_cast<int>(width), d, v);
+  if (n > 0) text.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
 std::string IntToText(long n, int16_t width) {
-  char buffer[64];
-  const int len = std::snprintf(buffer, sizeof buffer, "%*ld", static_cast<int>(width), n);
-  return std::string(buffer, static_cast<size_t>(len));
+  std::string text;
+  AppendIntText(text, n, width);
+  return text;
+}
+
+void AppendIntText(std::string& text, long n, int16_t width) {
+  char digits[24];
+  int count = 0;
+  unsigned long u = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  do {
+    digits[count++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  const int length = count + (n < 0 ? 1 : 0);
+  if (length < width) text.append(static_cast<size_t>(width - length), ' ');
+  if (n < 0) text += '-';
+  while (count > 0) text += digits[--count];
 }
 
 }  // namespace orvane

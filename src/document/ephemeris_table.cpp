@@ -1,6 +1,5 @@
 #include "document/ephemeris_table.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/run_state.h"
@@ -15,8 +14,6 @@ const char* const EndLabelPrefix = "Ending date   : ";
 const char* const StepLabelPrefix = "Tab interval  : ";
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Column reading of a parameter label: the date in 17-26, the time in 31-41.
 void ReadDateLabel(const std::string& label, TDateRec& date, TTimeRec& time) {
@@ -94,34 +91,34 @@ std::string FormatTableLine(const TableInstant& instant) {
   SplitSexagesimal(instant.dec, decSplit);
   std::string line;
   line.reserve(84);
-  line += IntToText(instant.Date.Day, 2);
+  AppendIntText(line, instant.Date.Day, 2);
   line += '/';
-  line += IntToText(instant.Date.Month, 2);
+  AppendIntText(line, instant.Date.Month, 2);
   line += '/';
-  line += IntToText(instant.Date.Year, 4);
+  AppendIntText(line, instant.Date.Year, 4);
   line += " at ";
-  line += IntToText(instant.Time.Hour, 2);
+  AppendIntText(line, instant.Time.Hour, 2);
   line += ' ';
-  line += IntToText(instant.Time.Minute, 2);
+  AppendIntText(line, instant.Time.Minute, 2);
   line += ' ';
-  line += RealToText(instant.Time.Second, 5, 2);
+  AppendRealText(line, instant.Time.Second, 5, 2);
   line += "  ";
-  line += IntToText(raSplit.Whole, 2);
+  AppendIntText(line, raSplit.Whole, 2);
   line += ' ';
-  line += IntToText(raSplit.Minutes, 2);
+  AppendIntText(line, raSplit.Minutes, 2);
   line += ' ';
-  line += RealToText(raSplit.Seconds, 6, 3);
+  AppendRealText(line, raSplit.Seconds, 6, 3);
   line += "    ";
   line += decSplit.Sign;
-  line += IntToText(decSplit.Whole, 2);
+  AppendIntText(line, decSplit.Whole, 2);
   line += ' ';
-  line += IntToText(decSplit.Minutes, 2);
+  AppendIntText(line, decSplit.Minutes, 2);
   line += ' ';
-  line += RealToText(decSplit.Seconds, 5, 2);
+  AppendRealText(line, decSplit.Seconds, 5, 2);
   line += "   ";
-  line += RealToText(instant.jovicentricDistance, 12, 9);
+  AppendRealText(line, instant.jovicentricDistance, 12, 9);
   line += "  ";
-  line += RealToText(instant.distance, 12, 9);
+  AppendRealText(line, instant.distance, 12, 9);
   return line;
 }
 
@@ -130,33 +127,9 @@ double CaptionToFloat(const std::string& caption) {
   size_t b = 0, e = caption.size();
   while (b < e && caption[b] == ' ') ++b;
   while (e > b && caption[e - 1] == ' ') --e;
-  const std::string_view s = std::string_view(caption).substr(b, e - b);
-  size_t p = 0;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-  size_t digits = 0;
-  while (p < s.size() && IsDigit(s[p])) ++p, ++digits;
-  if (p < s.size() && s[p] == '.') {
-    ++p;
-    while (p < s.size() && IsDigit(s[p])) ++p, ++digits;
-  }
-  bool ok = digits > 0;
-  if (ok && p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-    ++p;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-    size_t expDigits = 0;
-    while (p < s.size() && IsDigit(s[p])) ++p, ++expDigits;
-    ok = expDigits > 0;
-  }
   double value = 0.0;
-  if (ok && p == s.size()) {
-    std::string_view number = s;
-    if (number[0] == '+') number.remove_prefix(1);
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    ok = res.ec == std::errc() && std::isfinite(value);
-  } else {
-    ok = false;
-  }
-  if (!ok) throw ConversionError("'" + caption + "' is not a valid floating point value");
+  if (!ParseDecimal(std::string_view(caption).substr(b, e - b), value))
+    throw ConversionError("'" + caption + "' is not a valid floating point value");
   return value;
 }
 

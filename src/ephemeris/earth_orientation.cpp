@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datetime/conversions.h"
+#include "ephemeris/bulk_trig.h"
 #include "ephemeris/time_scales.h"
 
 namespace orvane {
@@ -174,12 +175,18 @@ void Nutation(double t, double& dpsi, double& deps) {
   const double D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
   const double Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
   const double tau = (t - 2451545.0) / 365250.0;
+  double arg[106], sn[106], cs[106];
+  for (int i = 0; i < 106; ++i) {
+    const NutationTerm& term = kNutation[i];
+    arg[i] = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
+  }
+  SinCosBulk(arg, sn, cs, 106);
   double sumPsi = 0.0;
   double sumEps = 0.0;
-  for (const NutationTerm& term : kNutation) {
-    const double arg = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
-    sumPsi = sumPsi + (term.S + term.Sr * tau) * std::sin(arg);
-    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * std::cos(arg);
+  for (int i = 0; i < 106; ++i) {
+    const NutationTerm& term = kNutation[i];
+    sumPsi = sumPsi + (term.S + term.Sr * tau) * sn[i];
+    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * cs[i];
   }
   dpsi = sumPsi * kArcsecond / 10000.0;
   deps = sumEps * kArcsecond / 10000.0;

@@ -1,12 +1,13 @@
 #include "ephemeris/position_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "datetime/conversions.h"
+#include "ephemeris/bulk_trig.h"
 #include "ephemeris/errors.h"
 
 namespace orvane {
@@ -56,30 +57,8 @@ class TextCursor {
   }
 
   double ReadReal() {
-    const std::string_view token = NextToken();
-    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits]
-    size_t p = 0;
-    if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-    size_t digits = 0;
-    while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    if (p < token.size() && token[p] == '.') {
-      ++p;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++digits;
-    }
-    if (digits == 0) throw IoError(IoInvalidNumeric);
-    if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
-      ++p;
-      if (p < token.size() && (token[p] == '+' || token[p] == '-')) ++p;
-      size_t expDigits = 0;
-      while (p < token.size() && IsDigit(token[p])) ++p, ++expDigits;
-      if (expDigits == 0) throw IoError(IoInvalidNumeric);
-    }
-    if (p != token.size()) throw IoError(IoInvalidNumeric);
-    std::string_view number = token;
-    if (number[0] == '+') number.remove_prefix(1);
     double value = 0.0;
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec != std::errc() || !std::isfinite(value)) throw IoError(IoInvalidNumeric);
+    if (!ParseDecimal(NextToken(), value)) throw IoError(IoInvalidNumeric);
     return value;
   }
 
@@ -136,15 +115,18 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     const double* ca = c.CosAmplitude.data();
     const double* sa = c.SinAmplitude.data();
     const double* fr = c.Frequency.data();
+    // The arguments of all terms, their sines and cosines in one pass; the
+    // terms are then added in their order, cosine product first.
+    const int total = static_cast<int>(c.Frequency.size());
+    double a[TermCapacity], sn[TermCapacity], cs[TermCapacity];
+    for (int j = 0; j < total; ++j) a[j] = fr[j] * f;
+    SinCosBulk(a, sn, cs, total);
     int s = 0;
     double w = 1.0;
     for (int k = 0; k <= block.HighestGroup; ++k) {
       double u = 0;
       const int end = s + c.TermCount[k];
-      for (int j = s; j < end; ++j) {
-        const double a = fr[j] * f;
-        u = u + ca[j] * std::cos(a) + sa[j] * std::sin(a);
-      }
+      for (int j = s; j < end; ++j) u = u + ca[j] * cs[j] + sa[j] * sn[j];
       x = x + u * w;
       w = w * e;
       s = end;
@@ -165,8 +147,13 @@ void PositionFile::Open(const std::string& path, int fileIndex, const std::strin
   const int err = errno;
   std::fclose(file);
   if (failed) throw IoError(err == EISDIR ? IoAccessDenied : IoCodeForErrno(err), name.empty() ? path : name);
-  content_ = std::move(content);
-  name_ = name.empty() ? path : name;
+  OpenText(std::move(content), fileIndex, name.empty() ? path : name);
+}
+
+void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
+  if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
+  content_ = std::move(text);
+  name_ = name;
   index_ = fileIndex;
   next_ = 0;
   blocks_.clear();

@@ -53,6 +53,8 @@ class PositionFile {
   // 3). `name` is the name used in messages (the path when empty).
   // Throws IoError.
   void Open(const std::string& path, int fileIndex, const std::string& name = {});
+  // Opens a file whose whole text is already in memory.
+  void OpenText(std::string text, int fileIndex, const std::string& name);
   // Closes the file and forgets its blocks. Throws IoError 103 when not open.
   void Close();
   bool IsOpen() const { return open_; }

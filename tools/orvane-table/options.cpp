@@ -6,6 +6,12 @@
 namespace orvane::table {
 namespace {
 
+const char* TimeMessage(uint8_t error) {
+  return error == TimeBadHour     ? "Error : illegal hour"
+         : error == TimeBadMinute ? "Error : illegal minute"
+                                  : "Error : illegal seconde";
+}
+
 const char* const kSatellites[9] = {"", "J6", "J7", "J8", "J9", "J10", "J11", "J12", "J13"};
 
 // "dd/mm/yyyy hh:mm:ss.ss" (the time may be left out: 00:00:00.00), checked
@@ -25,12 +31,7 @@ void ParseInstant(const std::string& option, const std::string& text, TDateRec& 
   if (jd > 2469258.5) throw UsageError{option + ": Error : the date must be before 01/07/2048"};
   if (time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
     throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
-  if (!TextToTime(time_text, time, error)) {
-    const char* message = error == TimeBadHour     ? "Error : illegal hour"
-                          : error == TimeBadMinute ? "Error : illegal minute"
-                                                   : "Error : illegal seconde";
-    throw UsageError{option + ": " + message};
-  }
+  if (!TextToTime(time_text, time, error)) throw UsageError{option + ": " + TimeMessage(error)};
 }
 
 // "D hh:mm:ss.ss": whole days (up to three digits, as the interval dialog's
@@ -45,12 +46,7 @@ void ParseStep(const std::string& text, int16_t& days, TTimeRec& time) {
   if (time_text.size() != 11 || time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
     throw UsageError{"--step: expected \"D hh:mm:ss.ss\", got \"" + text + "\""};
   uint8_t error = 0;
-  if (!TextToTime(time_text, time, error)) {
-    const char* message = error == TimeBadHour     ? "Error : illegal hour"
-                          : error == TimeBadMinute ? "Error : illegal minute"
-                                                   : "Error : illegal seconde";
-    throw UsageError{std::string("--step: ") + message};
-  }
+  if (!TextToTime(time_text, time, error)) throw UsageError{std::string("--step: ") + TimeMessage(error)};
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Speed of the computation core: one evaluation of a full block, one place,
+// and a ten-year table at a one-hour step through the table writer.
+//
+// With --data DIR (or ORVANE_DATA=DIR) the shipped position files are used;
+// otherwise full-size files (250 terms a coordinate) are generated.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/run_state.h"
+#include "document/ephemeris_table.h"
+#include "ephemeris/astrometric_place.h"
+#include "ephemeris/position_file.h"
+#include "fixtures.h"
+
+namespace {
+
+using namespace orvane;
+namespace fs = std::filesystem;
+
+// A block with 250 terms a coordinate spread over groups 0, 1 and 2.
+testing::BlockText FullBlock(double start, double length, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> amp(-1e7, 1e7), freq(0.001, 1.0);
+  testing::BlockText b;
+  b.start = start;
+  b.length = length;
+  for (testing::Section* s : {&b.x, &b.y, &b.z}) {
+    s->coefficients = {amp(rng) * 1e3, amp(rng), amp(rng), amp(rng)};
+    s->groups.resize(3);
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < (k == 0 ? 84 : 83); ++j) s->groups[k].push_back({amp(rng), amp(rng), freq(rng)});
+  }
+  return b;
+}
+
+const fs::path& DataDirectory() {
+  static const fs::path dir = [] {
+    if (const char* d = std::getenv("ORVANE_DATA")) return fs::path(d);
+    const fs::path generated = fs::temp_directory_path() / "orvane-bench-data";
+    if (fs::exists(generated / "J6.XYZ")) return generated;
+    fs::create_directories(generated);
+    std::mt19937_64 rng(42);
+    const double first = 2415020.5, last = 2469420.5;
+    auto many = [&](double length) {
+      std::vector<testing::BlockText> blocks;
+      for (double s = first; s <= last; s += length) blocks.push_back(FullBlock(s, length, rng));
+      return testing::FileText(blocks);
+    };
+    // Realistic magnitudes matter little for speed; the geometry must stay
+    // sane so that the light-time iteration converges as usual.
+    testing::WriteFile(generated / "BARYCENT.XYZ", testing::FileText({FullBlock(first, 0, rng)}));
+    testing::WriteFile(generated / "JUPITER.XYZ", testing::FileText({[&] {
+                         auto b = FullBlock(first, 60000, rng);
+                         b.x.coefficients[0] = 5e10;
+                         return b;
+                       }()}));
+    testing::WriteFile(generated / "EMB.XYZ", many(365.0));
+    testing::WriteFile(generated / "J6.XYZ", many(1000.0));
+    return generated;
+  }();
+  return dir;
+}
+
+void OpenRunState() {
+  RunState.DataDirectory = DataDirectory().string();
+  InitRunState();
+}
+
+void BM_EvaluateFullBlock(benchmark::State& state) {
+  PositionFile file;
+  file.Open((DataDirectory() / "J6.XYZ").string(), 4);
+  bool fresh = true;
+  double xyz[3];
+  file.Evaluate(2451545.0, xyz, fresh);
+  double t = 2451545.0;
+  for (auto _ : state) {
+    file.Evaluate(t, xyz, fresh);
+    benchmark::DoNotOptimize(xyz);
+    t += 1e-3;
+    if (t > 2451900.0) t = 2451545.0;
+  }
+}
+BENCHMARK(BM_EvaluateFullBlock);
+
+void BM_GeocentricPlace(benchmark::State& state) {
+  OpenRunState();
+  double ra, dec, jov, dist;
+  double t = 2451545.0;
+  for (auto _ : state) {
+    GeocentricPlace(t, ra, dec, jov, dist);
+    benchmark::DoNotOptimize(ra);
+    t += 0.01;
+    if (t > 2452000.0) t = 2451545.0;
+  }
+}
+BENCHMARK(BM_GeocentricPlace);
+
+void BM_TopocentricPlace(benchmark::State& state) {
+  OpenRunState();
+  const double rc = 0.65947 * 6378.140 / 149597870.0, rs = 0.74922 * 6378.140 / 149597870.0;
+  double ra, dec, jov, dist;
+  double t = 2451545.0;
+  for (auto _ : state) {
+    TopocentricPlace(t, ra, dec, jov, dist, rc, rs, -2.33717);
+    benchmark::DoNotOptimize(ra);
+    t += 0.01;
+    if (t > 2452000.0) t = 2451545.0;
+  }
+}
+BENCHMARK(BM_TopocentricPlace);
+
+class CountingSink : public EphemerisSink {
+ public:
+  void AppendLine(const std::string& line) override { bytes += line.size() + 2; }
+  size_t bytes = 0;
+};
+
+// Ten years at a one-hour step: 87,660 lines; arg 1 runs it backward.
+void BM_TenYearTable(benchmark::State& state) {
+  OpenRunState();
+  GoParameters p;
+  p.Satellite = 1;
+  p.UniversalTime = true;
+  const TDateRec a{2001, 1, 1}, b{2011, 1, 1};
+  const bool backward = state.range(0) == 1;
+  p.LabelDeb = BuildDateLabel(StartLabelPrefix, backward ? b : a, {0, 0, 0.0}, true);
+  p.LabelFin = BuildDateLabel(EndLabelPrefix, backward ? a : b, {0, 0, 0.0}, true);
+  p.Labelpas = BuildStepLabel(0, {1, 0, 0.0});
+  size_t lines = 0;
+  for (auto _ : state) {
+    CountingSink sink;
+    RunEphemeris(p, sink);
+    benchmark::DoNotOptimize(sink.bytes);
+    lines += 87660;
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TenYearTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Laying out one table line alone.
+void BM_FormatTableLine(benchmark::State& state) {
+  TableInstant r;
+  r.RunJD = 2451545.123;
+  SplitInstant(r.RunJD, r.Date, r.Time);
+  r.ra = 1.5913199;
+  r.dec = -8.5960123;
+  r.jovicentricDistance = 0.0812345678;
+  r.distance = 4.621163601;
+  for (auto _ : state) benchmark::DoNotOptimize(FormatTableLine(r));
+}
+BENCHMARK(BM_FormatTableLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

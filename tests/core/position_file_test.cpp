@@ -1,0 +1,367 @@
+#include "ephemeris/position_file.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ephemeris/bulk_trig.h"
+#include "ephemeris/errors.h"
+#include <random>
+#include "fixtures.h"
+
+namespace orvane {
+namespace {
+
+using testing::BlockText;
+using testing::ConstantBlock;
+using testing::FileText;
+using testing::FreshDirectory;
+using testing::WriteFile;
+
+constexpr double kFirst = 2415020.5;
+
+class PositionFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = FreshDirectory("position_file"); }
+
+  // Opens a file holding `text` as file index `index`.
+  PositionFile& OpenText(const std::string& text, int index = 2) {
+    const auto path = dir_ / "TEST.XYZ";
+    WriteFile(path, text);
+    file_.Open(path.string(), index, "TEST.XYZ");
+    fresh_ = true;
+    return file_;
+  }
+  std::array<double, 3> At(double t) {
+    double xyz[3];
+    file_.Evaluate(t, xyz, fresh_);
+    return {xyz[0], xyz[1], xyz[2]};
+  }
+
+  std::filesystem::path dir_;
+  PositionFile file_;
+  bool fresh_ = true;
+};
+
+// Several blocks of 100 days, block b holding the constant b + 1 in x.
+std::string NumberedBlocks(int count, double length = 100.0) {
+  std::vector<BlockText> blocks;
+  for (int b = 0; b < count; ++b) blocks.push_back(ConstantBlock(kFirst + b * length, length, b + 1, -1, 0.5));
+  return FileText(blocks);
+}
+
+TEST_F(PositionFileTest, ConstantVectorScaledFromUnitsOf1e10) {
+  OpenText(FileText({ConstantBlock(kFirst, 0, 1.25, -2.5, 0.125)}), 1);
+  const auto v = At(2451545.0);
+  EXPECT_DOUBLE_EQ(v[0], 1.25);
+  EXPECT_DOUBLE_EQ(v[1], -2.5);
+  EXPECT_DOUBLE_EQ(v[2], 0.125);
+}
+
+TEST_F(PositionFileTest, EvenGroupsReadCosineFirstOddGroupsSineFirst) {
+  // One term A, B, w in group 0 and in group 1 of x; polynomial c0 + c1 e.
+  BlockText b;
+  b.start = kFirst;
+  b.length = 1000;
+  const double A = 3e9, B = 5e9, w = 0.01;
+  b.x.coefficients = {1e9, 2e9};
+  b.x.groups = {{{A, B, w}}, {{A, B, w}}};
+  b.y.groups = {{}, {}};
+  b.z.groups = {{}, {}};
+  OpenText(FileText({b}));
+  for (double t : {kFirst, kFirst + 123.4, kFirst + 999.0}) {
+    const double e = (t - kFirst) * 2.0 / 1000.0 - 1.0;
+    const double f = 500.0 * e;
+    const double even = 0.3 * std::cos(w * f) + 0.5 * std::sin(w * f);
+    const double odd = 0.5 * std::cos(w * f) + 0.3 * std::sin(w * f);
+    const auto v = At(t);
+    EXPECT_NEAR(v[0], 0.1 + 0.2 * e + even + e * odd, 1e-15) << t;
+    EXPECT_EQ(v[1], 0.0);
+    EXPECT_EQ(v[2], 0.0);
+  }
+}
+
+TEST_F(PositionFileTest, SecondGroupIsWeightedByESquared) {
+  BlockText b;
+  b.start = kFirst;
+  b.length = 1000;
+  b.x.groups = {{}, {}, {{2e10, 0, 0}}};  // contributes 2 e^2
+  b.y.groups = b.z.groups = {{}, {}, {}};
+  OpenText(FileText({b}));
+  const double t = kFirst + 900;
+  const double e = 900 * 2.0 / 1000 - 1.0;
+  EXPECT_NEAR(At(t)[0], 2 * e * e, 1e-15);
+}
+
+TEST_F(PositionFileTest, LengthZeroBlockRunsInDaysFromStart) {
+  BlockText b;
+  b.start = 2451545.0;
+  b.length = 0;
+  b.x.coefficients = {1e10, 7e10};  // c1 multiplies e = 0: no contribution
+  b.x.groups = {{{2e10, 0, 0.5}}, {{9e10, 9e10, 1.0}}};  // group 1 is multiplied by e = 0
+  b.y.groups = b.z.groups = {{}, {}};
+  OpenText(FileText({b}), 1);
+  const double t = 2451545.0 + 3.0;
+  EXPECT_NEAR(At(t)[0], 1.0 + 2.0 * std::cos(0.5 * 3.0), 1e-15);
+}
+
+TEST_F(PositionFileTest, NoPolynomialAndNoTermsGivesZero) {
+  BlockText b;
+  b.start = kFirst;
+  b.length = 0;
+  OpenText(FileText({b}), 1);
+  const auto v = At(2440000.0);
+  EXPECT_EQ(v[0], 0.0);
+  EXPECT_EQ(v[1], 0.0);
+  EXPECT_EQ(v[2], 0.0);
+}
+
+TEST_F(PositionFileTest, ValidityBoundsAreInclusive) {
+  OpenText(NumberedBlocks(545, 100.0), 2);  // 2415020.5 + 54500 covers 2469380.5
+  EXPECT_NO_THROW(At(ValidityInterval[2].first));
+  EXPECT_NO_THROW(At(ValidityInterval[2].last));
+  EXPECT_THROW(At(ValidityInterval[2].first - 1e-6), ValidityError);
+  EXPECT_THROW(At(ValidityInterval[2].last + 1e-6), ValidityError);
+  EXPECT_THROW(At(std::nan("")), ValidityError);
+}
+
+TEST_F(PositionFileTest, RefusalOutsideValidityChangesNothing) {
+  OpenText(NumberedBlocks(5));
+  EXPECT_EQ(At(kFirst + 250)[0], 3.0);
+  EXPECT_THROW(At(kFirst - 10), ValidityError);
+  EXPECT_EQ(file_.CurrentBlockIndex(), 2);
+  EXPECT_EQ(At(kFirst + 260)[0], 3.0);
+}
+
+TEST_F(PositionFileTest, FirstEvaluationLoadsBlockZeroThenReadsForward) {
+  OpenText(NumberedBlocks(6));
+  EXPECT_EQ(file_.BlocksParsed(), 0u);
+  EXPECT_EQ(At(kFirst + 420)[0], 5.0);
+  EXPECT_FALSE(fresh_);
+  EXPECT_EQ(file_.CurrentBlockIndex(), 4);
+  EXPECT_EQ(file_.BlocksParsed(), 5u) << "blocks 0 to 4 read in order";
+  EXPECT_EQ(At(kFirst + 430)[0], 5.0);
+  EXPECT_EQ(file_.BlocksParsed(), 5u) << "same block: nothing read";
+}
+
+TEST_F(PositionFileTest, MovingBackAndForthKeepsNumberingAndNeverRereads) {
+  OpenText(NumberedBlocks(6));
+  EXPECT_EQ(At(kFirst + 350)[0], 4.0);
+  EXPECT_EQ(At(kFirst + 299.9)[0], 3.0) << "just before a boundary";
+  EXPECT_EQ(file_.CurrentBlockIndex(), 2);
+  EXPECT_EQ(At(kFirst + 510)[0], 6.0);
+  EXPECT_EQ(At(kFirst + 10)[0], 1.0);
+  EXPECT_EQ(At(kFirst + 400)[0], 5.0);
+  EXPECT_EQ(file_.BlocksParsed(), 6u);
+}
+
+TEST_F(PositionFileTest, ReopeningStartsAgainFromBlockZero) {
+  OpenText(NumberedBlocks(3));
+  EXPECT_EQ(At(kFirst + 250)[0], 3.0);
+  OpenText(NumberedBlocks(3));
+  EXPECT_EQ(file_.BlocksParsed(), 0u);
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+}
+
+TEST_F(PositionFileTest, FileEndingBeforeTheBlockIsReadBeyondEnd) {
+  OpenText(NumberedBlocks(2));
+  EXPECT_EQ(At(kFirst + 150)[0], 2.0);
+  try {
+    At(kFirst + 250);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoReadBeyondEnd);
+    EXPECT_STREQ(e.what(), "Read beyond end of file");
+    EXPECT_EQ(e.file(), "TEST.XYZ");
+  }
+  EXPECT_EQ(file_.CurrentBlockIndex(), 1) << "the block in memory stays";
+  EXPECT_EQ(At(kFirst + 150)[0], 2.0);
+}
+
+TEST_F(PositionFileTest, TruncatedBlockIsReadBeyondEnd) {
+  std::string text = NumberedBlocks(2);
+  text.resize(text.size() - 20);
+  OpenText(text);
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+  try {
+    At(kFirst + 150);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoReadBeyondEnd);
+  }
+}
+
+TEST_F(PositionFileTest, CtrlZEndsTheFile) {
+  OpenText(NumberedBlocks(1) + "\x1a" + NumberedBlocks(2));
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+  EXPECT_THROW(At(kFirst + 150), IoError);
+}
+
+// The text of one constant block with the X header's length replaced by `token`.
+std::string WithBadLength(const std::string& token) {
+  std::string text = FileText({ConstantBlock(kFirst, 100, 1, 2, 3)});
+  const size_t header = text.find("\r\n") + 2;
+  const size_t blank = text.find(' ', header);
+  const size_t blank2 = text.find(' ', blank + 1);
+  return text.replace(blank + 1, blank2 - blank - 1, token);
+}
+
+TEST_F(PositionFileTest, TokenThatIsNotANumberIsInvalidNumericInput) {
+  for (const char* token : {"1.5x", "abc", "1e", "--1", "1.2.3", "inf", "nan", "1e999"}) {
+    OpenText(WithBadLength(token));
+    try {
+      At(kFirst + 50);
+      FAIL() << token;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), IoInvalidNumeric) << token;
+      EXPECT_STREQ(e.what(), "Invalid numeric input");
+    }
+    EXPECT_TRUE(fresh_) << "a failed first load leaves the file fresh";
+  }
+  for (const char* token : {"100", "+100", "100.", "1.0e2", "1E+2"}) {
+    OpenText(WithBadLength(token));
+    EXPECT_EQ(At(kFirst + 50)[0], 1.0) << token;
+  }
+}
+
+TEST_F(PositionFileTest, IntegerFieldsRefuseReals) {
+  std::string text = FileText({ConstantBlock(kFirst, 0, 1, 2, 3)});
+  // "start length K": make K a real.
+  const size_t header = text.find("\r\n") + 2;
+  const size_t eol = text.find("\r\n", header);
+  text.replace(eol - 1, 1, "0.0");
+  OpenText(text, 1);
+  EXPECT_THROW(At(2451545.0), IoError);
+}
+
+TEST_F(PositionFileTest, BlocksOverTheLimitsAreRefusedWithFileBlockAndLimit) {
+  struct Case {
+    std::function<void(BlockText&)> make;
+    const char* expected;
+  } cases[] = {
+      {[](BlockText& b) { b.y.coefficients = {1, 2, 3, 4, 5, 6}; }, "degree"},
+      {[](BlockText& b) { b.z.groups = {{}, {}, {}, {}}; }, "highest power group 3"},
+      {[](BlockText& b) { b.x.groups = {std::vector<std::array<double, 3>>(251, {1, 1, 0.1})}; }, "at most 250"},
+      {[](BlockText& b) {
+         b.x.groups = {std::vector<std::array<double, 3>>(200, {1, 1, 0.1}),
+                       std::vector<std::array<double, 3>>(51, {1, 1, 0.1})};
+         b.y.groups = b.z.groups = {{}, {}};
+       },
+       "251 terms"},
+  };
+  for (const Case& c : cases) {
+    BlockText good = ConstantBlock(kFirst, 100, 1, 1, 1);
+    BlockText bad = ConstantBlock(kFirst + 100, 100, 1, 1, 1);
+    c.make(bad);
+    OpenText(FileText({good, bad}));
+    EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+    try {
+      At(kFirst + 150);
+      FAIL() << c.expected;
+    } catch (const FormatError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("TEST.XYZ"), std::string::npos) << m;
+      EXPECT_NE(m.find("block 1"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.expected), std::string::npos) << m;
+    }
+    EXPECT_EQ(file_.CurrentBlockIndex(), 0);
+  }
+}
+
+TEST_F(PositionFileTest, ExactlyTheLimitsAreAccepted) {
+  BlockText b = ConstantBlock(kFirst, 100, 0, 0, 0);
+  b.x.coefficients = {1e10, 0, 0, 0};
+  b.x.groups = {std::vector<std::array<double, 3>>(100, {0, 0, 0.1}),
+                std::vector<std::array<double, 3>>(100, {0, 0, 0.1}),
+                std::vector<std::array<double, 3>>(50, {0, 0, 0.1})};
+  b.y.groups = b.z.groups = {{}, {}, {}};
+  OpenText(FileText({b}));
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+}
+
+TEST_F(PositionFileTest, SectionsDisagreeingOnTheirHeaderAreRefused) {
+  std::string text = FileText({ConstantBlock(kFirst, 100, 1, 1, 1)});
+  // Change the length in the Z section's header.
+  const size_t z = text.find("Z coordinate");
+  const size_t header = text.find("\r\n", z) + 2;
+  const size_t blank = text.find(' ', header);
+  const size_t blank2 = text.find(' ', blank + 1);
+  text.replace(blank + 1, blank2 - blank - 1, "200");
+  OpenText(text);
+  try {
+    At(kFirst + 50);
+    FAIL();
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("coordinate Z"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(PositionFileTest, OpenFailuresAndClosedFiles) {
+  PositionFile f;
+  try {
+    f.Open((dir_ / "MISSING.XYZ").string(), 3, "MISSING.XYZ");
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoFileNotFound);
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  try {
+    f.Close();
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoFileNotOpen);
+    EXPECT_STREQ(e.what(), "I/O error 103");
+  }
+  try {
+    f.Open(dir_.string(), 3);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoAccessDenied);
+  }
+  OpenText(NumberedBlocks(2));
+  At(kFirst + 10);
+  file_.Close();
+  EXPECT_THROW(At(kFirst + 10), IoError) << "a closed file answers nothing from memory";
+}
+
+TEST_F(PositionFileTest, BulkSinesAndCosinesKeepTheSums) {
+  // A full block: 250 terms a coordinate over the three groups.
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> amp(-1e8, 1e8), freq(0.001, 3.6);
+  BlockText b = ConstantBlock(kFirst, 60000, 5, -2, 1);
+  for (testing::Section* s : {&b.x, &b.y, &b.z}) {
+    s->groups.assign(3, {});
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < (k == 0 ? 84 : 83); ++j) s->groups[k].push_back({amp(rng), amp(rng), freq(rng)});
+  }
+  OpenText(FileText({b}), 3);
+  double worst = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double t = kFirst + i * 18.1234567;
+    const auto vector = At(t);
+    const char* previous = UseScalarSinCos(true);
+    const auto scalar = At(t);
+    UseScalarSinCos(std::string(previous) == "scalar");
+    for (int q = 0; q < 3; ++q) worst = std::max(worst, std::fabs(vector[q] - scalar[q]));
+  }
+  // Amplitudes up to 0.01 au, 250 terms: the two routines may differ in the
+  // last bits of each sine, never by more than about 1e-15 au in the sum.
+  EXPECT_LT(worst, 1e-14);
+  std::printf("bulk (%s) against scalar sines: largest difference %.3g au\n", SinCosBulkKind(), worst);
+}
+
+TEST(IoErrorText, MessagesOfTheRunTime) {
+  EXPECT_EQ(IoError::MessageFor(2), "File not found");
+  EXPECT_EQ(IoError::MessageFor(3), "Invalid filename");
+  EXPECT_EQ(IoError::MessageFor(4), "Too many open files");
+  EXPECT_EQ(IoError::MessageFor(5), "File access denied");
+  EXPECT_EQ(IoError::MessageFor(15), "Invalid drive");
+  EXPECT_EQ(IoError::MessageFor(100), "Read beyond end of file");
+  EXPECT_EQ(IoError::MessageFor(101), "Disk full");
+  EXPECT_EQ(IoError::MessageFor(106), "Invalid numeric input");
+  EXPECT_EQ(IoError::MessageFor(103), "I/O error 103");
+}
+
+}  // namespace
+}  // namespace orvane
