@@ -87,7 +87,7 @@ TBase1::TBase1(QWidget* parent)
   fermeture = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Select"), Panel1);
   fermeture->setObjectName(QStringLiteral("fermeture"));
   fermeture->setGeometry(416, 8, 89, 33);
-  connect(fermeture, &QPushButton::clicked, this, [this] { OK(fermeture); });
+  connect(fermeture, &QPushButton::clicked, this, [this] { OK(); });
 
   // Panel2: raised outer bevel, 4 pixels of border, lowered inner bevel.
   Panel2 = new QFrame(this);
@@ -131,7 +131,7 @@ TBase1::TBase1(QWidget* parent)
   BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"), box);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(408, 8, 89, 33);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { help(BitBtn1); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { help(); });
 
   // Table1 and its data link: the edit fields bound by field name.
   Table1 = new sites::SiteTable(this);
@@ -143,16 +143,16 @@ TBase1::TBase1(QWidget* parent)
   DBNavigator->SetTable(Table1);
 
   fermeture->setFocus();
-  FormCreate(this);
+  FormCreate();
 }
 
 TBase1::~TBase1() = default;
 
-void TBase1::FormCreate(QObject*) {
+void TBase1::FormCreate() {
   if (!Table1->Open(SiteTablePath())) platform::CommandErrorReport(parentWidget(), Table1->error());
 }
 
-void TBase1::OK(QObject*) {
+void TBase1::OK() {
   if (!Table1->IsOpen()) {
     platform::CommandErrorReport(
         this, QStringLiteral("The site table %1 is not open").arg(QString::fromLatin1(sites::SiteTableFileName)));
@@ -165,7 +165,7 @@ void TBase1::OK(QObject*) {
   accept();
 }
 
-void TBase1::help(QObject*) {
+void TBase1::help() {
   platform::ShowHelpContext(QString::fromLatin1(platform::HelpFileName), platform::HelpContextSites);
 }
 

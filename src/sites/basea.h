@@ -30,12 +30,12 @@ class TBase1 : public QDialog {
 
   // Opens Table1 on "coorsat.db" in the current directory; when it cannot be
   // opened its message is shown and the dialog goes on without the table.
-  void FormCreate(QObject* Sender);
+  void FormCreate();
   // Select: copies the texts shown for the current record (posted or not)
   // into the run state's site texts and closes the dialog with OK.
-  void OK(QObject* Sender);
+  void OK();
   // Help: the user guide at the sites' help context.
-  void help(QObject* Sender);
+  void help();
 
   // The form's components.
   QFrame* Panel1 = nullptr;
