@@ -371,6 +371,21 @@ class TestSiteDialog : public QObject {
     QCOMPARE(Shown(d), ThreeSites[2]);  // the next record takes its place
   }
 
+  // Whatever is typed is stored as typed: quotes and SQL are only texts.
+  void valuesAreStoredAsTyped() {
+    MakeTable(Path(), Schema, ThreeSites);
+    TBase1 d;
+    ClickNav(d, RecordNavigator::Insert);
+    const QStringList typed = {"X'1", "O'Hara\"; DROP TABLE coorsat; --", "1e3", "  0.5 ", "?"};
+    QLineEdit* fields[] = {d.EditCode, d.EditNom, d.EditLongitude, d.EditRosinphi, d.EditRocosphi};
+    for (int i = 0; i < 5; ++i) QTest::keyClicks(fields[i], typed[i]);
+    ClickNav(d, RecordNavigator::Post);
+    Rows expected = ThreeSites;
+    expected << typed;
+    QCOMPARE(ReadTable(Path()), expected);
+    QCOMPARE(Shown(d), typed);
+  }
+
   // Moving away from an edited record posts it, as the navigator always did.
   void movingPostsTheEdit() {
     MakeTable(Path(), Schema, ThreeSites);
