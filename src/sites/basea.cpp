@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 
 #include "app/run_state.h"
 #include "platform/help.h"
@@ -62,6 +63,25 @@ QLineEdit* BoxEdit(QWidget* parent, const char* name, int x, int y, int w, int h
 const QString Rho = QStringLiteral(" \u03C1 * ");
 const QString Phi = QStringLiteral("(\u03C6) :");
 
+// The two button pictures: a green check mark for Select, a blue question
+// mark for Help.
+QIcon ButtonPicture(bool help) {
+  QPixmap pixmap(18, 18);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (help) {
+    QFont font = SansSerif(16, true);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 160));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("?"));
+  } else {
+    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(7, 14), QPointF(15, 4)}));
+  }
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 TBase1::TBase1(QWidget* parent)
@@ -84,7 +104,7 @@ TBase1::TBase1(QWidget* parent)
   DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
   DBNavigator->setGeometry(10, 10, 291, 31);
 
-  fermeture = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Select"), Panel1);
+  fermeture = new QPushButton(ButtonPicture(false), QStringLiteral("Select"), Panel1);
   fermeture->setObjectName(QStringLiteral("fermeture"));
   fermeture->setGeometry(416, 8, 89, 33);
   connect(fermeture, &QPushButton::clicked, this, [this] { OK(); });
@@ -128,7 +148,7 @@ TBase1::TBase1(QWidget* parent)
   Label7 = BoxLabel(box, "Label7", QStringLiteral("\u03C6"), 224, 184);
   Label6 = BoxLabel(box, "Label6", QStringLiteral(" : geocentric latitude"), 240, 184);
 
-  BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"), box);
+  BitBtn1 = new QPushButton(ButtonPicture(true), QStringLiteral("Help"), box);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(408, 8, 89, 33);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { help(); });

@@ -262,6 +262,10 @@ void SiteTable::ShowRow(int row) {
   showing_ = true;
   if (mapper_ && row >= 0 && row < RecordCount()) {
     mapper_->setCurrentIndex(row);
+    // Show each value from its beginning, as the narrow fields cannot show
+    // all of a long one.
+    for (QLineEdit* edit : fields_)
+      if (edit) edit->setCursorPosition(0);
   } else {
     for (QLineEdit* edit : fields_)
       if (edit) edit->clear();
