@@ -13,11 +13,28 @@ const char* const DefaultSiteLongitude = "2.33717";
 const char* const DefaultSiteRhoSinPhi = "0.74922";
 const char* const DefaultSiteRhoCosPhi = "0.65947";
 
+namespace {
+std::string PathOf(const std::string& name) {
+  return RunState.DataDirectory.empty() ? name : RunState.DataDirectory + "/" + name;
+}
+}  // namespace
+
 void OpenPositionFile(int i) {
   const std::string& name = RunState.PositionFileNames[i];
-  const std::string path = RunState.DataDirectory.empty() ? name : RunState.DataDirectory + "/" + name;
-  RunState.PositionFiles[i].Open(path, i, name);
+  RunState.PositionFiles[i].Open(PathOf(name), i, name);
   RunState.PositionFileFresh[i] = true;
+}
+
+void SwitchSatelliteFile(int k) {
+  if (k < 1 || k > 8 || k == RunState.CurrentSatellite) return;
+  const std::string name = SatelliteFileNames[k];
+  PositionFile next;
+  next.Open(PathOf(name), 4, name);
+  if (RunState.PositionFiles[4].IsOpen()) RunState.PositionFiles[4].Close();
+  RunState.PositionFiles[4] = std::move(next);
+  RunState.CurrentSatellite = static_cast<uint8_t>(k);
+  RunState.PositionFileNames[4] = name;
+  RunState.PositionFileFresh[4] = true;
 }
 
 void InitRunState() {

@@ -60,6 +60,11 @@ void InitRunState();
 // Binds position file i to PositionFileNames[i] (under DataDirectory) and
 // opens it; sets its freshly-opened flag.
 void OpenPositionFile(int i);
+// Makes satellite k (1..8) the one open as position file 4. The new file is
+// opened before the old one is closed: when it cannot be opened the IoError
+// is raised and the previous satellite file stays open and usable. Nothing
+// happens when k is already current or outside 1..8.
+void SwitchSatelliteFile(int k);
 // Closes the four position files, in the order 1, 2, 3, 4.
 void ClosePositionFiles();
 

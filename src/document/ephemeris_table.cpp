@@ -135,15 +135,9 @@ double CaptionToFloat(const std::string& caption) {
 
 void RunEphemeris(const GoParameters& p, EphemerisSink& sink) {
   TRunState& rs = RunState;
-  // 1. Satellite file.
-  for (int k = 1; k <= 8; ++k) {
-    if (p.Satellite == k && rs.CurrentSatellite != k) {
-      rs.PositionFiles[4].Close();
-      rs.CurrentSatellite = static_cast<uint8_t>(k);
-      rs.PositionFileNames[4] = SatelliteFileNames[k];
-      OpenPositionFile(4);
-    }
-  }
+  // 1. Satellite file: only the checked satellite, and only when it is not
+  // the one open.
+  SwitchSatelliteFile(p.Satellite);
   // 2-6. Title, time system, kind of position, site.
   rs.UseUniversalTime = p.UniversalTime;
   sink.AppendLine(TitleLine(rs.CurrentSatellite));

@@ -157,6 +157,24 @@ const double ObliquityCoefficients[4] = {
 
 long NutationEvaluations() { return nutationEvaluations; }
 
+void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps) {
+  double arg[106], sn[106], cs[106];
+  for (int i = 0; i < 106; ++i) {
+    const NutationTerm& term = kNutation[i];
+    arg[i] = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
+  }
+  SinCosBulk(arg, sn, cs, 106);
+  double sumPsi = 0.0;
+  double sumEps = 0.0;
+  for (int i = 0; i < 106; ++i) {
+    const NutationTerm& term = kNutation[i];
+    sumPsi = sumPsi + (term.S + term.Sr * tau) * sn[i];
+    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * cs[i];
+  }
+  dpsi = sumPsi * kArcsecond / 10000.0;
+  deps = sumEps * kArcsecond / 10000.0;
+}
+
 void Nutation(double t, double& dpsi, double& deps) {
   if (t == nutationCache.t) {
     dpsi = nutationCache.dpsi;
@@ -175,21 +193,7 @@ void Nutation(double t, double& dpsi, double& deps) {
   const double D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
   const double Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
   const double tau = (t - 2451545.0) / 365250.0;
-  double arg[106], sn[106], cs[106];
-  for (int i = 0; i < 106; ++i) {
-    const NutationTerm& term = kNutation[i];
-    arg[i] = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
-  }
-  SinCosBulk(arg, sn, cs, 106);
-  double sumPsi = 0.0;
-  double sumEps = 0.0;
-  for (int i = 0; i < 106; ++i) {
-    const NutationTerm& term = kNutation[i];
-    sumPsi = sumPsi + (term.S + term.Sr * tau) * sn[i];
-    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * cs[i];
-  }
-  dpsi = sumPsi * kArcsecond / 10000.0;
-  deps = sumEps * kArcsecond / 10000.0;
+  NutationSeries(l, lp, F, D, Om, tau, dpsi, deps);
   nutationCache = {t, dpsi, deps};
 }
 

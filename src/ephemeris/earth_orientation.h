@@ -12,6 +12,9 @@ extern const double PrecessionCoefficients[9];
 extern const double ObliquityCoefficients[4];
 
 void Nutation(double t, double& dpsi, double& deps);
+// The IAU 1980 series (106 terms in longitude, 64 in obliquity) for given
+// fundamental arguments (radians) and tau in Julian millennia from J2000.
+void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps);
 double MeanObliquity(double t);
 void PrecessionMatrix(Matrix3& m, double t);
 // Local apparent sidereal time in degrees, [0, 360).

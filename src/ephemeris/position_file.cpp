@@ -94,6 +94,37 @@ class TextCursor {
 
 }  // namespace
 
+namespace {
+
+// One sum of Poisson terms: the terms of one group of one coordinate, with
+// the sines and cosines of their arguments.
+struct TermChain {
+  const double* ca;
+  const double* sa;
+  const double* cs;
+  const double* sn;
+  int n;
+};
+
+// u[c] = sum over the terms of chain c, each term added in its order with the
+// cosine product first. The chains are independent sums, advanced side by
+// side so that none waits on the latency of another's additions.
+template <int Chains>
+void SumChains(const TermChain* chain, double* u) {
+  double acc[Chains];
+  int longest = 0;
+  for (int c = 0; c < Chains; ++c) {
+    acc[c] = 0;
+    if (chain[c].n > longest) longest = chain[c].n;
+  }
+  for (int i = 0; i < longest; ++i)
+    for (int c = 0; c < Chains; ++c)
+      if (i < chain[c].n) acc[c] = acc[c] + chain[c].ca[i] * chain[c].cs[i] + chain[c].sa[i] * chain[c].sn[i];
+  for (int c = 0; c < Chains; ++c) u[c] = acc[c];
+}
+
+}  // namespace
+
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   double e;
   double f;
@@ -104,6 +135,39 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     e = 0.0;
     f = t - block.Start;
   }
+  // The arguments of all terms of the three coordinates, then their sines
+  // and cosines in one pass.
+  double a[3 * TermCapacity], sn[3 * TermCapacity], cs[3 * TermCapacity];
+  int offset[3];
+  int total = 0;
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    offset[q] = total;
+    const double* fr = c.Frequency.data();
+    const int n = static_cast<int>(c.Frequency.size());
+    for (int j = 0; j < n; ++j) a[total + j] = fr[j] * f;
+    total += n;
+  }
+  SinCosBulk(a, sn, cs, total);
+
+  const int groups = block.HighestGroup + 1;
+  TermChain chain[9] = {};
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    int s = 0;
+    for (int k = 0; k < groups; ++k) {
+      const int o = offset[q] + s;
+      chain[q * groups + k] = {c.CosAmplitude.data() + s, c.SinAmplitude.data() + s, cs + o, sn + o, c.TermCount[k]};
+      s += c.TermCount[k];
+    }
+  }
+  double u[9];
+  switch (groups) {
+    case 1: SumChains<3>(chain, u); break;
+    case 2: SumChains<6>(chain, u); break;
+    default: SumChains<9>(chain, u); break;
+  }
+
   for (int q = 0; q < 3; ++q) {
     const SeriesCoordinate& c = block.Coordinate[q];
     double x = 0;
@@ -112,24 +176,10 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
       x = x + c.Coefficients[j] * p;
       p = p * e;
     }
-    const double* ca = c.CosAmplitude.data();
-    const double* sa = c.SinAmplitude.data();
-    const double* fr = c.Frequency.data();
-    // The arguments of all terms, their sines and cosines in one pass; the
-    // terms are then added in their order, cosine product first.
-    const int total = static_cast<int>(c.Frequency.size());
-    double a[TermCapacity], sn[TermCapacity], cs[TermCapacity];
-    for (int j = 0; j < total; ++j) a[j] = fr[j] * f;
-    SinCosBulk(a, sn, cs, total);
-    int s = 0;
     double w = 1.0;
-    for (int k = 0; k <= block.HighestGroup; ++k) {
-      double u = 0;
-      const int end = s + c.TermCount[k];
-      for (int j = s; j < end; ++j) u = u + ca[j] * cs[j] + sa[j] * sn[j];
-      x = x + u * w;
+    for (int k = 0; k < groups; ++k) {
+      x = x + u[q * groups + k] * w;
       w = w * e;
-      s = end;
     }
     xyz[q] = x;
   }

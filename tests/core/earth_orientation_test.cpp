@@ -5,6 +5,7 @@
 
 #include <erfa.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,30 @@ TEST(EarthOrientation, NutationAgreesWithErfa) {
   EXPECT_LT(worst_psi, 0.7 * kMas) << "largest dpsi difference " << worst_psi / kMas << " mas";
   EXPECT_LT(worst_eps, 0.4 * kMas) << "largest deps difference " << worst_eps / kMas << " mas";
   std::printf("nutation vs eraNut80: dpsi %.3g mas, deps %.3g mas\n", worst_psi / kMas, worst_eps / kMas);
+}
+
+TEST(EarthOrientation, NutationSeriesIsTheIau1980Table) {
+  // With the IAU 1980 fundamental arguments (arcseconds from J2000) the
+  // series must give ERFA's nutation to rounding: any wrong coefficient or
+  // multiplier shows as 0.1 mas or more.
+  const double as = 4.84813681109536e-6, r = 1296000.0;
+  double worst = 0;
+  for (double t : Instants()) {
+    const double T = (t - 2451545.0) / 36525.0;
+    auto arg = [&](double c0, double c1, double c2, double c3) {
+      return std::fmod(c0 + c1 * T + c2 * T * T + c3 * T * T * T, r) * as;
+    };
+    const double l = arg(485866.733, 1325 * r + 715922.633, 31.310, 0.064);
+    const double lp = arg(1287099.804, 99 * r + 1292581.224, -0.577, -0.012);
+    const double F = arg(335778.877, 1342 * r + 295263.137, -13.257, 0.011);
+    const double D = arg(1072261.307, 1236 * r + 1105601.328, -6.891, 0.019);
+    const double Om = arg(450160.280, -(5 * r + 482890.539), 7.455, 0.008);
+    double dpsi, deps, edpsi, edeps;
+    NutationSeries(l, lp, F, D, Om, (t - 2451545.0) / 365250.0, dpsi, deps);
+    eraNut80(t, 0.0, &edpsi, &edeps);
+    worst = std::max({worst, std::fabs(dpsi - edpsi), std::fabs(deps - edeps)});
+  }
+  EXPECT_LT(worst, 1e-6 * kMas);
 }
 
 TEST(EarthOrientation, NutationCacheKeepsTheValue) {

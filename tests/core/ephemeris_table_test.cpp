@@ -166,8 +166,9 @@ TEST_F(GoTest, SatelliteSwitchReopensTheFileAndNamesTheCheckedSatellite) {
   EXPECT_EQ(lines[6].substr(58, 12), RealToText(std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]), 12, 9));
 }
 
-TEST_F(GoTest, MissingSatelliteFileFailsBeforeAnyLine) {
+TEST_F(GoTest, MissingSatelliteFileFailsBeforeAnyLineAndKeepsThePreviousFile) {
   std::filesystem::remove(dir_ / "J10.XYZ");
+  const auto before = Go(Window());  // J6 loaded
   GoParameters p = Window();
   p.Satellite = 5;
   Lines sink;
@@ -176,26 +177,15 @@ TEST_F(GoTest, MissingSatelliteFileFailsBeforeAnyLine) {
     FAIL();
   } catch (const IoError& e) {
     EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_EQ(e.file(), "J10.XYZ");
   }
   EXPECT_TRUE(sink.lines.empty());
-  EXPECT_EQ(RunState.CurrentSatellite, 5);
-  // Another satellite now: closing the file that is not open.
+  EXPECT_EQ(RunState.CurrentSatellite, 1) << "J6 stays the satellite open";
+  EXPECT_EQ(RunState.PositionFileNames[4], "J6.XYZ");
+  EXPECT_EQ(Go(Window()), before) << "the previous satellite file stays usable";
+  EXPECT_THROW(Go(p), IoError) << "J10 is tried again, and fails again";
   p.Satellite = 2;
-  try {
-    RunEphemeris(p, sink);
-    FAIL();
-  } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "I/O error 103");
-  }
-}
-
-TEST_F(GoTest, SameSatelliteAfterFailedOpenNeverUsesTheOldFile) {
-  std::filesystem::remove(dir_ / "J10.XYZ");
-  Go(Window());  // J6 loaded
-  GoParameters p = Window();
-  p.Satellite = 5;
-  EXPECT_THROW(Go(p), IoError);
-  EXPECT_THROW(Go(p), IoError) << "J6's blocks must not answer for J10";
+  EXPECT_EQ(Go(p)[0], "Ephemerides of Satellite VII") << "another satellite opens normally";
 }
 
 TEST_F(GoTest, TopocentricRunWithSiteAndBadCaption) {
