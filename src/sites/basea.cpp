@@ -166,7 +166,9 @@ TBase1::TBase1(QWidget* parent)
   FormCreate();
 }
 
-TBase1::~TBase1() = default;
+TBase1::~TBase1() {
+  if (Base1 == this) Base1 = nullptr;
+}
 
 void TBase1::FormCreate() {
   if (!Table1->Open(SiteTablePath())) platform::CommandErrorReport(parentWidget(), Table1->error());
