@@ -7,6 +7,12 @@ target_compile_definitions(test_sites PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURC
 add_test(NAME test_sites COMMAND test_sites)
 set_tests_properties(test_sites PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 
+# The dialog used from a document window, and the table at start-up.
+add_executable(test_site_window ${CMAKE_CURRENT_LIST_DIR}/sites/test_site_window.cpp)
+target_link_libraries(test_site_window PRIVATE orvane_ui_test_support)
+add_test(NAME test_site_window COMMAND test_site_window)
+set_tests_properties(test_site_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
 # The shipped coorsat.db is the one the script builds from the list in the repository.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)

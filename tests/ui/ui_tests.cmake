@@ -1,1 +1,26 @@
+# Tests of the windowed program (Qt Test, offscreen), one executable per
+# area, each run by CTest.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+
+add_library(orvane_ui_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/position_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_fixture.cpp
+)
+target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
+target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
+
+foreach(name frame document file)
+  add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
+  target_link_libraries(ui_${name}_test PRIVATE orvane_ui_test_support)
+  target_compile_definitions(ui_${name}_test PRIVATE ORVANE_GUIDE="${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP")
+  add_test(NAME ui_${name} COMMAND ui_${name}_test)
+  set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endforeach()
+
+# Screenshots of the program under Xvfb (scripts/screenshot).
+add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
+target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
+
+# The site table and its dialog.
 include(${CMAKE_CURRENT_LIST_DIR}/sites.cmake)

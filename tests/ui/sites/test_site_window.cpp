@@ -28,14 +28,6 @@ using orvane::sites::RecordNavigator;
 
 namespace {
 
-const QString Shipped = QStringLiteral(ORVANE_SOURCE_DIR "/data/coorsat.db");
-
-bool CopyShippedTable(const QString& dir) {
-  const QString target = QDir(dir).filePath(QStringLiteral("coorsat.db"));
-  return QFile::copy(Shipped, target) &&
-         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 QStringList SiteLabels(const TEditForm* form) {
   return {form->name->text(), form->longt->text(), form->sinro->text(), form->cosro->text()};
 }
@@ -102,6 +94,8 @@ class TestSiteWindow : public QObject {
   }
 
  private slots:
+  // The data directory holds the position files and a copy of the shipped
+  // site table.
   void init() {
     data_ = std::make_unique<DataDirectory>();
     QVERIFY(data_->IsValid());
@@ -115,7 +109,6 @@ class TestSiteWindow : public QObject {
   // In a geocentric window the chosen site goes to the hidden site labels;
   // switching to topocentric shows them.
   void geocentricWindowKeepsTheSite() {
-    QVERIFY(CopyShippedTable(data_->Path()));
     OpenWindow();
     QVERIFY(form_->Geocentric1->isChecked());
     QVERIFY(!form_->paneltopo->isVisible());
@@ -143,17 +136,18 @@ class TestSiteWindow : public QObject {
     // keeps its own until the dialog is used from it.
     TEditForm* second = frame_->NewChild();
     QCOMPARE(SiteLabels(second), QStringList({"Paris", "2.33675", "+0.749223", "0.659470"}));
-    ChooseSite(second, [] {
-      ClickNav(RecordNavigator::Next);  // 008, where the close box left the table
+    QString reopenedOn;
+    ChooseSite(second, [&] {
+      reopenedOn = Base1->EditCode->text();  // where the close box left the table
       Base1->fermeture->click();
     });
+    QCOMPARE(reopenedOn, QStringLiteral("008"));
     QCOMPARE(SiteLabels(second), QStringList({"Algiers-Bouzareah", "3.0355", "+0.59578", "0.80172"}));
     QCOMPARE(SiteLabels(form_), QStringList({"Paris", "2.33675", "+0.749223", "0.659470"}));
   }
 
   // Go with a site of the shipped table: a topocentric table for it.
   void goWithSiteFromShippedTable() {
-    QVERIFY(CopyShippedTable(data_->Path()));
     OpenWindow();
     form_->Topocentric1->trigger();
     const int first = form_->Lines().size();
@@ -180,7 +174,6 @@ class TestSiteWindow : public QObject {
 
   // A value Go cannot read, typed into the dialog, is kept and reported by Go.
   void typedValueGoCannotRead() {
-    QVERIFY(CopyShippedTable(data_->Path()));
     OpenWindow();
     form_->Topocentric1->trigger();
     ChooseSite(form_, [] {
@@ -209,6 +202,8 @@ class TestSiteWindow : public QObject {
   }
   void startUpWithoutTable() {
     QFETCH(QByteArray, contents);
+    // The data directory holds a copy of the shipped table: take it away or spoil it.
+    QVERIFY(QFile::remove(data_->FilePath("coorsat.db")));
     if (!contents.isEmpty()) QVERIFY(WriteBytes(data_->FilePath("coorsat.db"), contents));
     RunState = TRunState();
     int status = -1;
@@ -242,7 +237,6 @@ class TestSiteWindow : public QObject {
 
   // Start-up opens the table; Base1 is created between LecPer1 and AboutBox.
   void startUpOpensTheTable() {
-    QVERIFY(CopyShippedTable(data_->Path()));
     RunState = TRunState();
     ModalScript script;
     QCOMPARE(StartUp(), 0);

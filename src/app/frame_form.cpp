@@ -1,0 +1,225 @@
+#include "app/frame_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "app/about_box.h"
+#include "app/program_icon.h"
+#include "app/run_state.h"
+#include "document/edit_form.h"
+#include "ephemeris/errors.h"
+#include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/text_file.h"
+
+namespace orvane {
+
+TFrameForm* FrameForm = nullptr;
+
+const char* const BannerLines[3] = {"          Orvane", "                    Quessel",
+                                    "                        Version : 2.0"};
+
+namespace {
+const char* const kFileFilter = "Text Files (*.txt) | *.txt | All Files (*.*) | *.*";
+
+QAction* Item(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(objectName));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+}  // namespace
+
+TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+  setObjectName(QStringLiteral("FrameForm"));
+  setWindowTitle(QStringLiteral("Orvane"));
+  setWindowIcon(QIcon(ProgramPicture(64, 64)));
+  QFont formFont(QStringLiteral("System"));
+  formFont.setPixelSize(16);
+  setFont(formFont);
+  mdiArea_->setObjectName(QStringLiteral("MdiClient"));
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+
+  File1 = new QMenu(QStringLiteral("&File"), this);
+  File1->setObjectName(QStringLiteral("File1"));
+  New1 = Item(File1, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
+  Open1 = Item(File1, "Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  File1->addSeparator()->setObjectName(QStringLiteral("Separator3"));
+  Exit1 = Item(File1, "Exit1", "E&xit");
+  connect(New1, &QAction::triggered, this, &TFrameForm::NewChild);
+  connect(Open1, &QAction::triggered, this, &TFrameForm::OpenChild);
+  connect(Exit1, &QAction::triggered, this, &TFrameForm::Exit1Click);
+
+  Window1 = new QMenu(QStringLiteral("&Window"), this);
+  Window1->setObjectName(QStringLiteral("Window1"));
+  Tile1 = new QAction(QStringLiteral("&Tile"), this);
+  Tile1->setObjectName(QStringLiteral("Tile1"));
+  Cascade1 = new QAction(QStringLiteral("&Cascade"), this);
+  Cascade1->setObjectName(QStringLiteral("Cascade1"));
+  ArrangeIcons1 = new QAction(QStringLiteral("&Arrange Icons"), this);
+  ArrangeIcons1->setObjectName(QStringLiteral("ArrangeIcons1"));
+  connect(Tile1, &QAction::triggered, this, &TFrameForm::Tile1Click);
+  connect(Cascade1, &QAction::triggered, this, &TFrameForm::Cascade1Click);
+  connect(ArrangeIcons1, &QAction::triggered, this, &TFrameForm::ArrangeIcons1Click);
+  connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+  FillWindowMenu();
+
+  About1 = new QAction(QStringLiteral("&About"), this);
+  About1->setObjectName(QStringLiteral("About1"));
+  connect(About1, &QAction::triggered, this, &TFrameForm::About1Click);
+
+  Help1 = new QMenu(QStringLiteral("&Help"), this);
+  Help1->setObjectName(QStringLiteral("Help1"));
+  Index1 = Item(Help1, "Index1", "&Index");
+  connect(Index1, &QAction::triggered, this, &TFrameForm::help);
+
+  frameMenu_ = {{0, File1->menuAction()}, {9, Window1->menuAction()}, {9, About1}, {9, Help1->menuAction()}};
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { MergeMenus(); });
+  MergeMenus();
+  resize(729, 289);
+}
+
+TFrameForm::~TFrameForm() {
+  // The area reports activations while its windows go; this frame no
+  // longer listens.
+  disconnect(mdiArea_, nullptr, this, nullptr);
+  if (FrameForm == this) FrameForm = nullptr;
+}
+
+QList<TEditForm*> TFrameForm::EditForms() const {
+  QList<TEditForm*> forms;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+    if (auto* form = qobject_cast<TEditForm*>(w)) forms << form;
+  return forms;
+}
+
+TEditForm* TFrameForm::ActiveEditForm() const {
+  // The current window stays current while a modal box has the focus.
+  return qobject_cast<TEditForm*>(mdiArea_->currentSubWindow());
+}
+
+void TFrameForm::MergeMenus() {
+  TEditForm* form = ActiveEditForm();
+  platform::FillMenuBar(menuBar(), platform::MergeMenuItems(frameMenu_, form ? form->MainMenu1()
+                                                                             : QList<platform::MenuBarItem>{}));
+}
+
+void TFrameForm::FillWindowMenu() {
+  Window1->clear();
+  Window1->addAction(Tile1);
+  Window1->addAction(Cascade1);
+  Window1->addAction(ArrangeIcons1);
+  const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  Window1->addSeparator();
+  QMdiSubWindow* current = mdiArea_->currentSubWindow();
+  int n = 0;
+  for (QMdiSubWindow* w : windows) {
+    ++n;
+    const QString caption = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                   : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+    QAction* entry = Window1->addAction(caption);
+    entry->setCheckable(true);
+    entry->setChecked(w == current);
+    connect(entry, &QAction::triggered, mdiArea_, [this, w] {
+      if (w->isMinimized()) w->showNormal();
+      mdiArea_->setActiveSubWindow(w);
+    });
+  }
+}
+
+TEditForm* TFrameForm::CreateChild() {
+  auto* form = new TEditForm;
+  mdiArea_->addSubWindow(form);
+  connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
+  form->show();
+  return form;
+}
+
+namespace {
+void SeedAndBanner(TEditForm* form) {
+  form->ShowRunState();
+  for (const char* line : BannerLines) form->AppendLine(QString::fromLatin1(line));
+}
+}  // namespace
+
+TEditForm* TFrameForm::NewChild() {
+  TEditForm* form = CreateChild();
+  SeedAndBanner(form);
+  MergeMenus();
+  return form;
+}
+
+TEditForm* TFrameForm::OpenChild() {
+  const QString path = platform::RunOpenFileDialog(this, QString::fromLatin1(kFileFilter));
+  if (path.isEmpty()) return nullptr;
+  return OpenChildFile(path);
+}
+
+TEditForm* TFrameForm::OpenChildFile(const QString& path) {
+  TEditForm* form = CreateChild();
+  try {
+    form->Open(path);
+  } catch (const platform::FileError& e) {
+    // No window stays behind holding a path it could not read: a later Save
+    // would overwrite that file with an empty text.
+    form->Memo1->document()->setModified(false);
+    form->close();
+    platform::CommandErrorReport(this, QString::fromLatin1(e.what()));
+    return nullptr;
+  }
+  form->show();
+  mdiArea_->setActiveSubWindow(form);
+  form->raise();
+  SeedAndBanner(form);
+  MergeMenus();
+  return form;
+}
+
+void TFrameForm::closeEvent(QCloseEvent* event) {
+  // Every document window is asked first; only when all agree do they close.
+  const QList<TEditForm*> forms = EditForms();
+  for (TEditForm* form : forms) {
+    if (!form->CloseQuery()) {
+      event->ignore();
+      return;
+    }
+  }
+  for (TEditForm* form : forms) form->AllowClose();
+  mdiArea_->closeAllSubWindows();
+  event->accept();
+}
+
+void TFrameForm::Exit1Click() {
+  if (!close()) return;
+  // The frame has closed: the position files are released in the order 1 to 4.
+  try {
+    ClosePositionFiles();
+  } catch (const Error& e) {
+    platform::CommandErrorReport(nullptr, QString::fromLatin1(e.what()));
+  }
+  QCoreApplication::quit();
+}
+
+void TFrameForm::Tile1Click() { mdiArea_->tileSubWindows(); }
+void TFrameForm::Cascade1Click() { mdiArea_->cascadeSubWindows(); }
+void TFrameForm::ArrangeIcons1Click() { platform::ArrangeIcons(mdiArea_); }
+
+void TFrameForm::About1Click() {
+  if (AboutBox) AboutBox->exec();
+}
+
+void TFrameForm::help() {
+  platform::ShowHelpTopic(QString::fromLatin1(platform::HelpFileName), QStringLiteral("Contenu"));
+}
+
+}  // namespace orvane

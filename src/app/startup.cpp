@@ -1,0 +1,51 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <new>
+
+#include "app/about_box.h"
+#include "app/frame_form.h"
+#include "app/run_state.h"
+#include "ephemeris/errors.h"
+#include "platform/dialogs.h"
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
+#include "sites/basea.h"
+
+namespace orvane {
+
+void CreateForms() {
+  FrameForm = new TFrameForm;
+  // The date dialogs (Lecdate, CalForm, LecPer1) and the site dialog (Base1)
+  // are created here, in this order, one line each.
+  Base1 = new TBase1(FrameForm);  // opens the site table
+  AboutBox = new TAboutBox(FrameForm);
+}
+
+int StartUp() {
+  try {
+    InitRunState();
+  } catch (const std::bad_alloc&) {
+    platform::ApplicationErrorReport(QStringLiteral("Out of memory"));
+    return 1;
+  } catch (const Error& e) {
+    platform::ApplicationErrorReport(QString::fromLatin1(e.what()));
+    return 1;
+  }
+  QApplication::setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(platform::ApplicationTitle));
+  platform::InstallHelpViewer();
+  CreateForms();
+  return 0;
+}
+
+int RunOrvane() {
+  const int status = StartUp();
+  if (status != 0) return status;
+  FrameForm->show();
+  const int exitCode = QApplication::exec();
+  delete FrameForm;
+  return exitCode;
+}
+
+}  // namespace orvane

@@ -1,0 +1,207 @@
+// Text editing, files and printing of the document window.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextOption>
+
+#include "app/frame_form.h"
+#include "document/edit_form.h"
+#include "platform/dialogs.h"
+#include "platform/message_box.h"
+#include "platform/text_file.h"
+#include "platform/text_printer.h"
+
+namespace orvane {
+
+namespace {
+const char* const kFileFilter = "Text Files (*.txt) | *.txt | All Files (*.*) | *.*";
+}
+
+// --- File ---
+
+void TEditForm::New1Click() {
+  if (FrameForm) FrameForm->NewChild();
+}
+
+void TEditForm::Open1Click() {
+  if (FrameForm) FrameForm->OpenChild();
+}
+
+void TEditForm::Exit1Click() {
+  if (FrameForm) FrameForm->Exit1Click();
+}
+
+void TEditForm::Close1Click() { close(); }
+
+void TEditForm::SetCaptionFromPath() { setWindowTitle(platform::FileNamePart(FilePath)); }
+
+void TEditForm::Open(const QString& path) {
+  FilePath = path;
+  const QStringList lines = platform::ReadTextLines(path);
+  // Every line with its line end, as the old memo held a loaded text.
+  QString text;
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 1;
+  text.reserve(size);
+  for (const QString& line : lines) {
+    text += line;
+    text += QLatin1Char('\n');
+  }
+  Memo1->setPlainText(text);
+  Memo1->moveCursor(QTextCursor::Start);
+  SetCaptionFromPath();
+  Memo1->document()->setModified(false);
+}
+
+bool TEditForm::CheckReadOnly(const QString& path) {
+  if (!platform::IsReadOnlyFile(path)) return false;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                  QStringLiteral("%1 is read only.").arg(platform::FileNamePart(path)), QMessageBox::Ok, this);
+  box.exec();
+  return true;
+}
+
+void TEditForm::MakeBackup(const QString& path) {
+  const QString backup = platform::BackupName(path);
+  // A file already named .BAK is its own backup name: it is saved in place.
+  if (backup == path) return;
+  QFile::remove(backup);
+  QFile::rename(path, backup);
+}
+
+bool TEditForm::Save1Click() {
+  if (FilePath.isEmpty() || CheckReadOnly(FilePath)) return SaveAs1Click();
+  MakeBackup(FilePath);
+  try {
+    platform::WriteTextLines(FilePath, Lines());
+  } catch (const platform::FileError& e) {
+    platform::CommandErrorReport(this, QString::fromLatin1(e.what()));
+    return false;
+  }
+  Memo1->document()->setModified(false);
+  return true;
+}
+
+bool TEditForm::SaveAs1Click() {
+  const QString path = platform::RunSaveFileDialog(this, QString::fromLatin1(kFileFilter), FilePath);
+  if (path.isEmpty()) return false;
+  FilePath = path;
+  SetCaptionFromPath();
+  return Save1Click();
+}
+
+void TEditForm::Print1Click() {
+  QPrinter& printer = platform::ApplicationPrinter();
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog1"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!platform::PrintTextLines(printer, Memo1->font(), Lines()))
+    platform::CommandErrorReport(this, QStringLiteral("Printer selected is not valid"));
+}
+
+void TEditForm::PrintSetup1Click() {
+  QPageSetupDialog dialog(&platform::ApplicationPrinter(), this);
+  dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+  dialog.exec();
+}
+
+// --- Closing ---
+
+bool TEditForm::CloseQuery() {
+  if (!Memo1->document()->isModified()) return true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                  QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      // A save that did not happen (Save As cancelled, a file error) keeps
+      // the window and its text.
+      return Save1Click();
+    case QMessageBox::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TEditForm::closeEvent(QCloseEvent* event) {
+  if (!closeAllowed_ && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closeAllowed_ = true;
+  QMdiSubWindow::closeEvent(event);
+}
+
+// --- Edit ---
+
+void TEditForm::UpdateEditCommands() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const bool clipboardText = data && data->hasText();
+  const bool selection = Memo1->textCursor().hasSelection();
+  Paste1->setEnabled(clipboardText);
+  Paste2->setEnabled(clipboardText);
+  for (QAction* a : {Cut1, Copy1, Delete1, Cut2, Copy2}) a->setEnabled(selection);
+  SelectAll1->setEnabled(true);
+}
+
+void TEditForm::SetEditItems() { UpdateEditCommands(); }
+void TEditForm::SetPopUpItems() { UpdateEditCommands(); }
+void TEditForm::CutToClipboard() { Memo1->cut(); }
+void TEditForm::CopyToClipboard() { Memo1->copy(); }
+void TEditForm::PasteFromClipboard() { Memo1->paste(); }
+void TEditForm::Delete() { Memo1->textCursor().removeSelectedText(); }
+void TEditForm::SelectAll() { Memo1->selectAll(); }
+
+// --- Character ---
+
+void TEditForm::AlignClick() {
+  QAction* clicked = qobject_cast<QAction*>(sender());
+  for (QAction* a : {Left1, Right1, Center1}) a->setChecked(a == clicked);
+  Qt::Alignment alignment = Qt::AlignLeft;
+  if (Left1->isChecked())
+    alignment = Qt::AlignLeft;
+  else if (Right1->isChecked())
+    alignment = Qt::AlignRight;
+  else if (Center1->isChecked())
+    alignment = Qt::AlignHCenter;
+  QTextOption option = Memo1->document()->defaultTextOption();
+  option.setAlignment(alignment);
+  Memo1->document()->setDefaultTextOption(option);
+}
+
+void TEditForm::SetWordWrap() {
+  const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
+  Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  WordWrap1->setChecked(wrap);
+  ApplyTextMargins();
+}
+
+void TEditForm::SetFont() {
+  QFontDialog dialog(Memo1->font(), this);
+  dialog.setObjectName(QStringLiteral("FontDialog1"));
+  if (dialog.exec() == QDialog::Accepted) Memo1->setFont(dialog.selectedFont());
+  ApplyTextMargins();
+}
+
+void TEditForm::ApplyTextMargins() {
+  // The text is laid out 3 pixels in from the left and right edges of the
+  // text area and 2 pixels in from the top and bottom.
+  Memo1->document()->setDocumentMargin(0);
+  Memo1->SetFormattingMargins(3, 2, 3, 2);
+}
+
+}  // namespace orvane

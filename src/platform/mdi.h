@@ -1,0 +1,34 @@
+// Multiple-document frame services of the old platform over QMdiArea and
+// QMenuBar: menus merged by group index, and arranging minimised windows.
+#pragma once
+
+#include <QList>
+
+class QAction;
+class QMdiArea;
+class QMenuBar;
+
+namespace orvane::platform {
+
+// One entry of a menu bar: a menu's action or a command on the bar itself,
+// with the group index that is its merge key.
+struct MenuBarItem {
+  int group = 0;
+  QAction* action = nullptr;
+};
+
+// The entries a bar shows when a child's menus merge into the frame's: a
+// child entry replaces every frame entry of its group, the others keep their
+// places, all in group order (frame entries before child entries of the
+// same group only where the child has none of it).
+QList<MenuBarItem> MergeMenuItems(const QList<MenuBarItem>& frame, const QList<MenuBarItem>& child);
+
+// Clears the bar and fills it with the entries (the menus themselves stay
+// with their owners).
+void FillMenuBar(QMenuBar* bar, const QList<MenuBarItem>& items);
+
+// Lines up the minimised windows of the area along its bottom edge, left to
+// right, in the area's window order.
+void ArrangeIcons(QMdiArea* area);
+
+}  // namespace orvane::platform

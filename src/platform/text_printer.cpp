@@ -1,0 +1,134 @@
+#include "platform/text_printer.h"
+
+#include <cmath>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+
+namespace orvane::platform {
+
+QPrinter& ApplicationPrinter() {
+  static QPrinter* printer = [] {
+    auto* p = new QPrinter(QPrinter::HighResolution);
+    // The device adds no margin beyond what the printer cannot reach.
+    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return p;
+  }();
+  return *printer;
+}
+
+QFont PrinterFont(const QFont& screenFont) {
+  QFont font = screenFont;
+  if (screenFont.pixelSize() > 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.setPointSizeF(screenFont.pixelSize() * 72.0 / dpi);
+  }
+  return font;
+}
+
+namespace {
+
+// Lays out the lines on the painter's device page after page.
+class TextDevice {
+ public:
+  TextDevice(QPainter& painter, QPrinter& printer) : painter_(painter), printer_(printer), metrics_(painter.font(), &printer) {
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    width_ = page.width();
+    height_ = page.height();
+    lineHeight_ = metrics_.height() + metrics_.leading();
+    tabWidth_ = 8 * metrics_.averageCharWidth();
+    ascent_ = metrics_.ascent();
+  }
+
+  void WriteLine(const QString& line) {
+    StartLine();
+    double x = 0.0;
+    QString run;
+    double runX = 0.0;
+    auto flush = [&] {
+      if (!run.isEmpty()) painter_.drawText(QPointF(runX, y_ + ascent_), run);
+      run.clear();
+    };
+    for (const QChar c : line) {
+      if (c == QLatin1Char('\f')) {
+        flush();
+        NewPage();
+        StartLine();
+        x = 0.0;
+        runX = 0.0;
+        continue;
+      }
+      if (c == QLatin1Char('\t')) {
+        flush();
+        x = (std::floor(x / tabWidth_ + 1e-9) + 1) * tabWidth_;
+        if (x > width_) {
+          NextLine();
+          x = 0.0;
+        }
+        runX = x;
+        continue;
+      }
+      const double w = metrics_.horizontalAdvance(c);
+      if (x + w > width_ && x > 0.0) {
+        flush();
+        NextLine();
+        x = 0.0;
+        runX = 0.0;
+      }
+      run += c;
+      x += w;
+    }
+    flush();
+    y_ += lineHeight_;
+    lineStarted_ = false;
+  }
+
+ private:
+  // Before the first character of an output line: a new page when it would
+  // not fit on this one.
+  void StartLine() {
+    if (lineStarted_) return;
+    if (y_ > 0.0 && y_ + lineHeight_ > height_) NewPage();
+    lineStarted_ = true;
+  }
+  void NextLine() {
+    y_ += lineHeight_;
+    lineStarted_ = false;
+    StartLine();
+  }
+  void NewPage() {
+    printer_.newPage();
+    y_ = 0.0;
+  }
+
+  QPainter& painter_;
+  QPrinter& printer_;
+  QFontMetricsF metrics_;
+  double width_ = 0.0;
+  double height_ = 0.0;
+  double lineHeight_ = 0.0;
+  double tabWidth_ = 0.0;
+  double ascent_ = 0.0;
+  double y_ = 0.0;
+  bool lineStarted_ = false;
+};
+
+}  // namespace
+
+bool PrintTextLines(QPrinter& printer, const QFont& screenFont, const QStringList& lines) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.setFont(QFont(PrinterFont(screenFont), &printer));
+  painter.setPen(Qt::black);
+  TextDevice device(painter, printer);
+  for (const QString& line : lines) device.WriteLine(line);
+  return painter.end();
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,11 @@
+# Platform pieces of the windowed program: help viewer, file dialogs, text
+# files and the printer as a text device, multiple-document services.
+target_sources(orvane_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/help_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_printer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mdi.cpp
+)
+target_compile_definitions(orvane_ui PRIVATE
+  ORVANE_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/orvane")

@@ -1,0 +1,103 @@
+// Tables on the shipped position files in data/: the bulk sines and cosines
+// print the same digits as the scalar ones, and a backward table prints the
+// lines of the forward one.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/run_state.h"
+#include "document/ephemeris_table.h"
+#include "ephemeris/bulk_trig.h"
+
+namespace orvane {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(ORVANE_SOURCE_DIR) / "data";
+
+class Collect : public EphemerisSink {
+ public:
+  void AppendLine(const std::string& line) override { lines.push_back(line); }
+  void AppendInstant(const TableInstant& instant) override {
+    instants.push_back(instant);
+    EphemerisSink::AppendInstant(instant);
+  }
+  std::vector<std::string> lines;
+  std::vector<TableInstant> instants;
+};
+
+class ShippedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kData / "J13.XYZ")) GTEST_SKIP() << "no position files in " << kData;
+    RunState.DataDirectory = kData.string();
+    InitRunState();
+  }
+  void TearDown() override { RunState.DataDirectory.clear(); }
+
+  static GoParameters Table(int satellite, bool topocentric, TDateRec start, TDateRec end, int16_t days,
+                            TTimeRec step) {
+    GoParameters p;
+    p.Satellite = satellite;
+    p.UniversalTime = true;
+    p.Topocentric = topocentric;
+    p.SiteName = DefaultSiteName;
+    p.SiteLongitude = DefaultSiteLongitude;
+    p.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
+    p.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
+    p.LabelDeb = BuildDateLabel(StartLabelPrefix, start, {0, 0, 0.0}, true);
+    p.LabelFin = BuildDateLabel(EndLabelPrefix, end, {0, 0, 0.0}, true);
+    p.Labelpas = BuildStepLabel(days, step);
+    return p;
+  }
+};
+
+TEST_F(ShippedData, BulkSinesPrintTheDigitsOfScalarOnes) {
+  double worstAu = 0;
+  size_t lines = 0;
+  for (int satellite : {1, 3, 8}) {
+    // 1900-2048 every 37.3 days, and a dense month: about 4,500 instants.
+    for (const GoParameters& p : {Table(satellite, true, {1900, 1, 2}, {2048, 6, 30}, 37, {7, 12, 0.0}),
+                                  Table(satellite, false, {2026, 1, 1}, {2026, 2, 1}, 0, {1, 0, 0.0})}) {
+      Collect bulk, scalar;
+      RunEphemeris(p, bulk);
+      const char* previous = UseScalarSinCos(true);
+      RunEphemeris(p, scalar);
+      UseScalarSinCos(std::string(previous) == "scalar");
+      ASSERT_EQ(bulk.lines, scalar.lines);
+      for (size_t i = 0; i < bulk.instants.size(); ++i) {
+        const TableInstant& a = bulk.instants[i];
+        const TableInstant& b = scalar.instants[i];
+        const double angle = std::hypot((a.ra - b.ra) * 15.0 * std::cos(a.dec * M_PI / 180.0), a.dec - b.dec) *
+                             M_PI / 180.0;
+        worstAu = std::max({worstAu, std::fabs(a.distance - b.distance), std::fabs(a.jovicentricDistance - b.jovicentricDistance),
+                            angle * a.distance});
+      }
+      lines += bulk.instants.size();
+    }
+  }
+  EXPECT_GT(lines, 4000u);
+  EXPECT_LT(worstAu, 1e-13);
+  std::printf("%zu lines identical; largest difference before printing %.3g au (%s against scalar)\n", lines,
+              worstAu, SinCosBulkKind());
+}
+
+TEST_F(ShippedData, BackwardTablePrintsTheForwardLines) {
+  // Six-hour steps fall on the same instants both ways (0.25 day is exact).
+  const GoParameters forward = Table(2, true, {2024, 1, 1}, {2027, 1, 1}, 0, {6, 0, 0.0});
+  const GoParameters backward = Table(2, true, {2027, 1, 1}, {2024, 1, 1}, 0, {6, 0, 0.0});
+  Collect f, b;
+  RunEphemeris(forward, f);
+  RunEphemeris(backward, b);
+  ASSERT_EQ(f.instants.size(), b.instants.size());
+  // Each lists its own start and not its end: the lines in common are all
+  // but the first of each.
+  std::vector<std::string> fl(f.lines.end() - static_cast<long>(f.instants.size()) + 1, f.lines.end());
+  std::vector<std::string> bl(b.lines.end() - static_cast<long>(b.instants.size()) + 1, b.lines.end());
+  std::reverse(bl.begin(), bl.end());
+  EXPECT_EQ(fl, bl);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,376 @@
+// The document window's parameters and its Go command.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/frame_form.h"
+#include "app/run_state.h"
+#include "document/edit_form.h"
+#include "document/ephemeris_table.h"
+#include "ephemeris/errors.h"
+#include "ui_fixture.h"
+
+Q_DECLARE_METATYPE(orvane::TDateRec)
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+// The lines the core writes for the same parameters, from the same state.
+class Collect : public EphemerisSink {
+ public:
+  void AppendLine(const std::string& line) override { lines << QString::fromLatin1(line.c_str()); }
+  QStringList lines;
+};
+
+TDateRec Date(int d, int m, int y) { return {static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d)}; }
+TTimeRec Time(int h, int min, double s) { return {static_cast<int16_t>(h), static_cast<int16_t>(min), s}; }
+
+const QString kHeading2 = "                            ascension                       distance      distance ";
+const QString kHeading3 = QString(16, ' ') + "h  m  s      h  m  s" + QString(10, ' ') + QChar(0xB0) + "  '  \"" +
+                          QString(10, ' ') + "ua" + QString(12, ' ') + "ua";
+
+}  // namespace
+
+class DocumentTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    data_.reset(new DataDirectory);
+    QVERIFY(data_->IsValid());
+    QVERIFY(ResetRunState());
+    frame_ = MakeFrame();
+    form_ = frame_->NewChild();
+    banner_ = form_->Lines().size();
+  }
+  void cleanup() {
+    DestroyFrame();
+    data_.reset();
+  }
+
+  void goAfterStartUpWritesSevenLines();
+  void goInterval_data();
+  void goInterval();
+  void goTwiceAppendsTwoTables();
+  void goTerrestrialTime();
+  void goTopocentric();
+  void goSwitchesSatelliteFile();
+  void goFailingSwitchKeepsPreviousFile();
+  void goSiteTextNotANumber();
+  void goOutsideValidityEndsOnlyTheRun();
+  void timeScaleChangesLabelSuffixes();
+  void satelliteAndPositionKindMenus();
+  void choicesSeedLaterWindowsOnly();
+  void dateCommandHelpersBuildLabels();
+
+ private:
+  std::unique_ptr<DataDirectory> data_;
+  TFrameForm* frame_ = nullptr;
+  TEditForm* form_ = nullptr;
+  int banner_ = 0;
+};
+
+void DocumentTest::goAfterStartUpWritesSevenLines() {
+  ModalScript script;
+  form_->Go1->trigger();
+  const QStringList lines = LinesFrom(form_, banner_);
+  QCOMPARE(lines.size(), 7);
+  QCOMPARE(lines[0], QString("Ephemerides of Satellite VI"));
+  QCOMPARE(lines[1], QString("System of time : Universal Time."));
+  QCOMPARE(lines[2], QString("Geocentric astrometric equatorial positions J2000."));
+  QCOMPARE(lines[3], QString("       Date (UT)              right         declinaison    Jovicentric   Geocentric"));
+  QCOMPARE(lines[4], kHeading2);
+  QCOMPARE(lines[5], kHeading3);
+  QCOMPARE(lines[5].at(46), QChar(0xB0));  // under the degrees' last column
+  QVERIFY2(lines[6].startsWith(" 1/ 1/2000 at 12  0  0.00"), qPrintable(lines[6]));
+  QCOMPARE(lines[6].size(), 84);
+  // The very line the core lays out.
+  GoParameters p;
+  p.LabelDeb = form_->LabelDeb->text().toStdString();
+  Collect core;
+  RunEphemeris(p, core);
+  QCOMPARE(lines, core.lines);
+  QVERIFY(form_->Memo1->document()->isModified());
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void DocumentTest::goInterval_data() {
+  QTest::addColumn<TDateRec>("start");
+  QTest::addColumn<TDateRec>("end");
+  QTest::addColumn<int>("stepDays");
+  QTest::addColumn<QStringList>("dates");
+  QTest::newRow("forward") << Date(1, 1, 2000) << Date(3, 1, 2000) << 1
+                           << QStringList{" 1/ 1/2000 at  0  0  0.00", " 2/ 1/2000 at  0  0  0.00"};
+  QTest::newRow("backward") << Date(3, 1, 2000) << Date(1, 1, 2000) << 1
+                            << QStringList{" 3/ 1/2000 at  0  0  0.00", " 2/ 1/2000 at  0  0  0.00"};
+  QTest::newRow("zero step") << Date(1, 1, 2000) << Date(3, 1, 2000) << 0 << QStringList{};
+  QTest::newRow("start is end") << Date(1, 1, 2000) << Date(1, 1, 2000) << 1 << QStringList{};
+}
+
+void DocumentTest::goInterval() {
+  QFETCH(TDateRec, start);
+  QFETCH(TDateRec, end);
+  QFETCH(int, stepDays);
+  QFETCH(QStringList, dates);
+  RunState.StartDate = start;
+  RunState.StartTime = Time(0, 0, 0);
+  RunState.EndDate = end;
+  RunState.EndTime = Time(0, 0, 0);
+  RunState.StepDays = static_cast<int16_t>(stepDays);
+  RunState.StepTime = Time(0, 0, 0);
+  form_->ShowIntervalLabels();
+  form_->CheckDateMode(true);
+  ModalScript script;
+  form_->calculclick();
+  const QStringList lines = LinesFrom(form_, banner_);
+  QCOMPARE(lines.size(), 9 + dates.size());
+  QCOMPARE(lines[3], form_->LabelDeb->text());
+  QCOMPARE(lines[4], form_->LabelFin->text());
+  QCOMPARE(lines[5], form_->Labelpas->text());
+  QCOMPARE(lines[5], QString("Tab interval  : %1 days and 00:00:00.00").arg(stepDays, 3));
+  for (int i = 0; i < dates.size(); ++i) {
+    QVERIFY2(lines[9 + i].startsWith(dates[i]), qPrintable(lines[9 + i]));
+    QCOMPARE(lines[9 + i].size(), 84);
+  }
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void DocumentTest::goTwiceAppendsTwoTables() {
+  form_->calculclick();
+  const QStringList first = LinesFrom(form_, banner_);
+  form_->calculclick();
+  const QStringList both = LinesFrom(form_, banner_);
+  QCOMPARE(both, first + first);
+}
+
+void DocumentTest::goTerrestrialTime() {
+  form_->calculclick();
+  const QString utLine = form_->Lines().last();
+  form_->TerrestrialDynamicalTime1->trigger();
+  QCOMPARE(form_->LabelDeb->text(), QString("Starting date : 01/01/2000 at 12:00:00.00 TT"));
+  const int before = form_->Lines().size();
+  form_->calculclick();
+  const QStringList lines = LinesFrom(form_, before);
+  QCOMPARE(lines.size(), 7);
+  QCOMPARE(lines[1], QString("System of time : Terrestrial Dynamical Time."));
+  QVERIFY(lines[3].startsWith("       Date (TT)      "));
+  QVERIFY(lines[6].startsWith(" 1/ 1/2000 at 12  0  0.00"));
+  // The same printed instant is computed about a minute earlier without
+  // TT - UT, so the place differs.
+  QVERIFY(lines[6] != utLine);
+  QCOMPARE(RunState.UseUniversalTime, false);
+}
+
+void DocumentTest::goTopocentric() {
+  form_->Topocentric1->trigger();
+  QVERIFY(form_->paneltopo->isVisibleTo(form_));
+  ModalScript script;
+  form_->calculclick();
+  const QStringList lines = LinesFrom(form_, banner_);
+  QCOMPARE(lines.size(), 8);
+  QCOMPARE(lines[2], QString("Topocentric astrometric equatorial positions J2000."));
+  QCOMPARE(lines[3], QString("Location :Castelmar Observatory"));
+  QVERIFY(lines[4].endsWith("Topocentric"));
+  QCOMPARE(lines[4].size(), 83);
+  QCOMPARE(RunState.SiteName, std::string("Castelmar Observatory"));
+  QVERIFY(RunState.TopocentricMode);
+  // Seen from the site the distance differs from the geocentric one.
+  form_->Geocentric1->trigger();
+  form_->calculclick();
+  QVERIFY(form_->Lines().last().mid(72) != lines[7].mid(72));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void DocumentTest::goSwitchesSatelliteFile() {
+  TEditForm* other = frame_->NewChild();
+  form_->J101Click();
+  QCOMPARE(RunState.CurrentSatellite, 1);  // choosing does not switch
+  form_->calculclick();
+  QCOMPARE(LinesFrom(form_, banner_).first(), QString("Ephemerides of Satellite X"));
+  QCOMPARE(RunState.CurrentSatellite, 5);
+  QCOMPARE(RunState.PositionFileNames[4], std::string("J10.XYZ"));
+  QVERIFY(RunState.PositionFiles[4].IsOpen());
+  // The other window still asks for J6 and switches back.
+  const int before = other->Lines().size();
+  other->calculclick();
+  QCOMPARE(LinesFrom(other, before).first(), QString("Ephemerides of Satellite VI"));
+  QCOMPARE(RunState.CurrentSatellite, 1);
+  QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
+  // A new window starts with the satellite of the last Go.
+  form_->calculclick();
+  TEditForm* third = frame_->NewChild();
+  QCOMPARE(third->CheckedSatellite(), 5);
+  QCOMPARE(third->AffsatCaption->text(), QString("Sat. J X"));
+}
+
+void DocumentTest::goFailingSwitchKeepsPreviousFile() {
+  QVERIFY(QFile::remove(data_->FilePath("J12.XYZ")));
+  form_->J121Click();
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    form_->calculclick();
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+    QCOMPARE(script.Seen()[0].text, QString("File not found."));
+  }
+  QCOMPARE(form_->Lines().size(), banner_);  // nothing written
+  QCOMPARE(RunState.CurrentSatellite, 1);
+  QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
+  QVERIFY(RunState.PositionFiles[4].IsOpen());
+  // J6 still works, and so does another satellite.
+  form_->J61Click();
+  ModalScript script;
+  form_->calculclick();
+  QCOMPARE(form_->Lines().size(), banner_ + 7);
+  form_->J131Click();
+  form_->calculclick();
+  QCOMPARE(form_->Lines().size(), banner_ + 14);
+  QCOMPARE(form_->Lines()[banner_ + 7], QString("Ephemerides of Satellite XIII"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void DocumentTest::goSiteTextNotANumber() {
+  form_->Topocentric1Click();
+  form_->longt->setText("2,33717");
+  ModalScript script;
+  script.Press(QMessageBox::Ok);
+  form_->calculclick();
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+  QCOMPARE(script.Seen()[0].text, QString("'2,33717' is not a valid floating point value."));
+  const QStringList lines = LinesFrom(form_, banner_);
+  QCOMPARE(lines.size(), 4);
+  QCOMPARE(lines[3], QString("Location :Castelmar Observatory"));
+}
+
+void DocumentTest::goOutsideValidityEndsOnlyTheRun() {
+  RunState.StartDate = Date(1, 1, 1900);
+  RunState.StartTime = Time(0, 0, 0);
+  form_->ShowOneDateLabels();
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    form_->calculclick();
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+    QCOMPARE(script.Seen()[0].text, QString::fromUtf8(ValidityError().what()) + ".");
+  }
+  // The lines before the failing instant stay; the window and Go go on.
+  const QStringList lines = LinesFrom(form_, banner_);
+  QCOMPARE(lines.size(), 6);
+  QCOMPARE(lines[5], kHeading3);
+  RunState.StartDate = Date(1, 1, 2000);
+  RunState.StartTime = Time(12, 0, 0);
+  form_->ShowOneDateLabels();
+  ModalScript script;
+  form_->calculclick();
+  QCOMPARE(form_->Lines().size(), banner_ + 13);
+  QVERIFY(form_->Lines().last().startsWith(" 1/ 1/2000 at 12  0  0.00"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void DocumentTest::timeScaleChangesLabelSuffixes() {
+  RunState.EndDate = Date(3, 1, 2000);
+  RunState.EndTime = Time(6, 30, 15.25);
+  RunState.StepDays = 12;
+  RunState.StepTime = Time(1, 0, 0);
+  form_->ShowIntervalLabels();
+  const QString deb = form_->LabelDeb->text();
+  const QString fin = form_->LabelFin->text();
+  QCOMPARE(fin, QString("Ending date   : 03/01/2000 at 06:30:15.25 UT"));
+  QCOMPARE(form_->Labelpas->text(), QString("Tab interval  :  12 days and 01:00:00.00"));
+  form_->TerrestrialDynamicalTime1->trigger();
+  QVERIFY(form_->TerrestrialDynamicalTime1->isChecked());
+  QVERIFY(!form_->UniversalTime1->isChecked());
+  QCOMPARE(form_->LabelDeb->text(), deb.left(41) + " TT");
+  QCOMPARE(form_->LabelFin->text(), fin.left(41) + " TT");
+  QCOMPARE(RunState.UseUniversalTime, false);
+  form_->UniversalTime1->trigger();
+  QCOMPARE(form_->LabelDeb->text(), deb);
+  QCOMPARE(form_->LabelFin->text(), fin);
+  QVERIFY(form_->UniversalTime1->isChecked());
+  // One date: only the start label changes.
+  form_->ShowOneDateLabels();
+  form_->TerrestrialDynamicalTime1->trigger();
+  QVERIFY(form_->LabelDeb->text().endsWith(" TT"));
+  QCOMPARE(form_->LabelFin->text(), QString());
+  // Clicking the checked item keeps it checked.
+  form_->TerrestrialDynamicalTime1->trigger();
+  QVERIFY(form_->TerrestrialDynamicalTime1->isChecked());
+}
+
+void DocumentTest::satelliteAndPositionKindMenus() {
+  const char* const captions[9] = {"", "J &6", "J &7", "J &8", "J &9", "J10", "J11", "J12", "J13"};
+  const char* const affsat[9] = {"",         "Sat. J VI", "Sat. J VII", "Sat. J VIII", "Sat. J IX",
+                                 "Sat. J X", "Sat. J XI", "Sat. J XII", "Sat. J XIII"};
+  for (int n = 1; n <= 8; ++n) {
+    QCOMPARE(form_->SatelliteItems[n]->text(), QString(captions[n]));
+    form_->SatelliteItems[n]->trigger();
+    QCOMPARE(form_->CheckedSatellite(), n);
+    int checked = 0;
+    for (int k = 1; k <= 8; ++k) checked += form_->SatelliteItems[k]->isChecked();
+    QCOMPARE(checked, 1);
+    QCOMPARE(form_->AffsatCaption->text(), QString(affsat[n]));
+  }
+  QCOMPARE(RunState.CurrentSatellite, 1);
+  form_->Topocentric1->trigger();
+  QVERIFY(!form_->paneltopo->isHidden());
+  QVERIFY(form_->Topocentric1->isChecked() && !form_->Geocentric1->isChecked());
+  QCOMPARE(form_->name->text(), QString("Castelmar Observatory"));
+  form_->Geocentric1->trigger();
+  QVERIFY(form_->paneltopo->isHidden());
+  QVERIFY(!form_->Topocentric1->isChecked() && form_->Geocentric1->isChecked());
+  QCOMPARE(form_->longt->text(), QString("2.33717"));
+  // Shortcuts of the File and Edit menus.
+  QCOMPARE(form_->Save1->shortcut(), QKeySequence("Ctrl+S"));
+  QCOMPARE(form_->Print1->shortcut(), QKeySequence("Ctrl+P"));
+  QCOMPARE(form_->Cut1->shortcut(), QKeySequence("Ctrl+X"));
+  QCOMPARE(form_->Paste1->shortcut(), QKeySequence("Ctrl+V"));
+}
+
+void DocumentTest::choicesSeedLaterWindowsOnly() {
+  TEditForm* other = frame_->NewChild();
+  form_->Topocentric1->trigger();
+  form_->TerrestrialDynamicalTime1->trigger();
+  form_->J91Click();
+  TEditForm* later = frame_->NewChild();
+  QVERIFY(later->Topocentric1->isChecked());
+  QVERIFY(!later->paneltopo->isHidden());
+  QVERIFY(later->TerrestrialDynamicalTime1->isChecked());
+  QVERIFY(later->LabelDeb->text().endsWith(" TT"));
+  QCOMPARE(later->CheckedSatellite(), 1);  // satellites follow Go only
+  QVERIFY(other->Geocentric1->isChecked());
+  QVERIFY(other->UniversalTime1->isChecked());
+  QVERIFY(other->LabelDeb->text().endsWith(" UT"));
+}
+
+void DocumentTest::dateCommandHelpersBuildLabels() {
+  RunState.StartDate = Date(5, 3, 2010);
+  RunState.StartTime = Time(23, 59, 59.99);
+  RunState.EndDate = Date(6, 3, 2010);
+  RunState.EndTime = Time(0, 0, 0);
+  RunState.StepDays = 0;
+  RunState.StepTime = Time(0, 10, 0);
+  form_->ShowIntervalLabels();
+  form_->CheckDateMode(true);
+  QCOMPARE(form_->LabelDeb->text(), QString("Starting date : 05/03/2010 at 23:59:59.99 UT"));
+  QCOMPARE(form_->LabelDeb->text().size(), 44);
+  QCOMPARE(form_->Labelpas->text(), QString("Tab interval  :   0 days and 00:10:00.00"));
+  QCOMPARE(form_->Labelpas->text().size(), 40);
+  QVERIFY(form_->Interval1->isChecked() && !form_->N1Onedate1->isChecked());
+  form_->ShowOneDateLabels();
+  form_->CheckDateMode(false);
+  QCOMPARE(form_->LabelFin->text(), QString());
+  QCOMPARE(form_->Labelpas->text(), QString());
+  QVERIFY(!form_->Interval1->isChecked() && form_->N1Onedate1->isChecked());
+  form_->ShowSite("Pic du Midi", "0.14236", "0.68199", "0.72882");
+  QCOMPARE(form_->name->text(), QString("Pic du Midi"));
+  QCOMPARE(form_->cosro->text(), QString("0.72882"));
+}
+
+QTEST_MAIN(DocumentTest)
+#include "document_test.moc"

@@ -1,0 +1,392 @@
+// Text files, the close question, editing commands and printing of the
+// document window.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+
+#include "app/frame_form.h"
+#include "app/run_state.h"
+#include "document/edit_form.h"
+#include "platform/text_file.h"
+#include "platform/text_printer.h"
+#include "ui_fixture.h"
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+QByteArray WithCrLf(const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
+  return bytes;
+}
+
+// The words of each non-empty line of a PDF's text.
+QList<QStringList> PdfLines(const QString& pdf, bool* ok) {
+  QProcess process;
+  process.start("pdftotext", {"-layout", pdf, "-"});
+  *ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  QList<QStringList> lines;
+  // pdftotext ends each page with a form feed.
+  const QString text = QString::fromUtf8(process.readAllStandardOutput()).replace('\f', '\n');
+  for (const QString& line : text.split('\n')) {
+    QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    if (!words.isEmpty()) lines << words;
+  }
+  return lines;
+}
+
+int PdfPages(const QString& pdf) {
+  QProcess process;
+  process.start("pdfinfo", {pdf});
+  process.waitForFinished(30000);
+  for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+}  // namespace
+
+class FileTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    data_.reset(new DataDirectory);
+    QVERIFY(data_->IsValid());
+    QVERIFY(ResetRunState());
+    frame_ = MakeFrame();
+  }
+  void cleanup() {
+    DestroyFrame();
+    data_.reset();
+  }
+
+  void filesAreReadAsLinesByteForByte();
+  void saveNewWindowThenSaveWithBackup();
+  void saveKeepsBytesAndLongLines();
+  void savingABakFileMakesNoBackup();
+  void readOnlyFileGoesToSaveAs();
+  void closeQuestion_data();
+  void closeQuestion();
+  void editCommandsFollowSelectionAndClipboard();
+  void wordWrapAndAlignment();
+  void printToPdf();
+  void printerLaysOutPages();
+
+ private:
+  std::unique_ptr<DataDirectory> data_;
+  TFrameForm* frame_ = nullptr;
+};
+
+void FileTest::filesAreReadAsLinesByteForByte() {
+  const QString path = data_->FilePath("ends.txt");
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+  };
+  const QList<Case> cases{
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r\n\r\n", {"a", "b", ""}},
+      {"", {}},
+      {"\xB0\xE9\xFF\x01\r\n", {QString::fromLatin1("\xB0\xE9\xFF\x01")}},
+  };
+  for (const Case& c : cases) {
+    QVERIFY(WriteBytes(path, c.bytes));
+    QCOMPARE(platform::ReadTextLines(path), c.lines);
+  }
+  QCOMPARE(platform::BackupName("/d/x.txt"), QString("/d/x.BAK"));
+  QCOMPARE(platform::BackupName("/d.e/x"), QString("/d.e/x.BAK"));
+  QCOMPARE(platform::BackupName("/d/x.BAK"), QString("/d/x.BAK"));
+}
+
+void FileTest::saveNewWindowThenSaveWithBackup() {
+  TEditForm* form = frame_->NewChild();
+  const QString path = data_->FilePath("x.txt");
+  {
+    ModalScript script;
+    script.ChooseFile(path);
+    QVERIFY(form->Save1Click());
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QCOMPARE(form->windowTitle(), QString("x.txt"));
+  QCOMPARE(form->FilePath, path);
+  QVERIFY(!form->Memo1->document()->isModified());
+  const QByteArray first = ReadBytes(path);
+  QCOMPARE(first, WithCrLf(form->Lines()));
+  QVERIFY(!QFile::exists(data_->FilePath("x.BAK")));
+  form->calculclick();
+  {
+    ModalScript script;
+    QVERIFY(form->Save1Click());  // silently, to the same file
+    QVERIFY(script.Seen().isEmpty() && script.Unexpected().isEmpty());
+  }
+  QCOMPARE(ReadBytes(path), WithCrLf(form->Lines()));
+  QCOMPARE(ReadBytes(data_->FilePath("x.BAK")), first);
+  QVERIFY(ReadBytes(path).contains("\r\n\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20h  m  s"));
+  QVERIFY(ReadBytes(path).contains('\xB0'));
+}
+
+void FileTest::saveKeepsBytesAndLongLines() {
+  QByteArray bytes;
+  for (int c = 0; c < 256; ++c)
+    if (c != '\r' && c != '\n') bytes += static_cast<char>(c);
+  bytes += "\r\n";
+  bytes += QByteArray(1000, 'y') + "\r\n\r\nlast\r\n";
+  const QString path = data_->FilePath("bytes.txt");
+  QVERIFY(WriteBytes(path, bytes));
+  TEditForm* form = frame_->NewChild();
+  form->Open(path);
+  QVERIFY(!form->Memo1->document()->isModified());
+  QCOMPARE(form->Lines().size(), 4);
+  QCOMPARE(form->Lines()[1].size(), 1000);
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(path), bytes);
+  QCOMPARE(ReadBytes(data_->FilePath("bytes.BAK")), bytes);
+  // Lines appended after a loaded text follow its last line directly.
+  form->AppendLine("added");
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(path), bytes + "added\r\n");
+  // LF-only files are written back with CR LF.
+  QVERIFY(WriteBytes(path, "one\ntwo\n"));
+  form->Open(path);
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(path), QByteArray("one\r\ntwo\r\n"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void FileTest::savingABakFileMakesNoBackup() {
+  const QString path = data_->FilePath("old.BAK");
+  QVERIFY(WriteBytes(path, "before\r\n"));
+  TEditForm* form = frame_->NewChild();
+  form->Open(path);
+  form->AppendLine("after");
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(path), QByteArray("before\r\nafter\r\n"));
+  QCOMPARE(QDir(data_->Path()).entryList({"old*"}), QStringList{"old.BAK"});
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void FileTest::readOnlyFileGoesToSaveAs() {
+  const QString path = data_->FilePath("ro.txt");
+  QVERIFY(WriteBytes(path, "kept\r\n"));
+  QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  TEditForm* form = frame_->NewChild();
+  form->Open(path);
+  form->AppendLine("change");
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok).Cancel();
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[0].text, QString("ro.txt is read only."));
+    QCOMPARE(script.Seen()[1].className, QString("QFileDialog"));
+  }
+  QCOMPARE(ReadBytes(path), QByteArray("kept\r\n"));
+  QVERIFY(form->Memo1->document()->isModified());
+  // Choosing the read-only file again in Save As is refused; another name is
+  // taken.
+  const QString other = data_->FilePath("rw.txt");
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok).ChooseFile(path).Press(QMessageBox::Ok).ChooseFile(other);
+    QVERIFY(form->Save1Click());
+    QVERIFY(script.Unexpected().isEmpty());
+    QCOMPARE(script.Seen().size(), 4);
+    QCOMPARE(script.Seen()[2].text, QString("ro.txt is read only."));
+  }
+  QCOMPARE(ReadBytes(path), QByteArray("kept\r\n"));
+  QCOMPARE(ReadBytes(other), QByteArray("kept\r\nchange\r\n"));
+  QCOMPARE(form->windowTitle(), QString("rw.txt"));
+}
+
+void FileTest::closeQuestion_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("chooseFile");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<bool>("written");
+  QTest::newRow("yes") << int(QMessageBox::Yes) << true << true << true;
+  QTest::newRow("yes, save as cancelled") << int(QMessageBox::Yes) << false << false << false;
+  QTest::newRow("no") << int(QMessageBox::No) << false << true << false;
+  QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false << false;
+}
+
+void FileTest::closeQuestion() {
+  QFETCH(int, answer);
+  QFETCH(bool, chooseFile);
+  QFETCH(bool, closes);
+  QFETCH(bool, written);
+  TEditForm* form = frame_->NewChild();
+  form->calculclick();
+  const QStringList lines = form->Lines();
+  const QString path = data_->FilePath("closing.txt");
+  ModalScript script;
+  script.Press(QMessageBox::StandardButton(answer));
+  if (answer == QMessageBox::Yes) {
+    if (chooseFile)
+      script.ChooseFile(path);
+    else
+      script.Cancel();
+  }
+  QPointer<TEditForm> watch(form);
+  form->Close1Click();
+  QCOMPARE(script.Seen().first().text, QString("Save Changes to 'Untitled'?"));
+  QCOMPARE(script.StepsLeft(), 0);
+  QVERIFY(script.Unexpected().isEmpty());
+  if (closes) {
+    QTRY_VERIFY(watch.isNull());
+  } else {
+    QTest::qWait(20);
+    QVERIFY(!watch.isNull());
+    QCOMPARE(form->Lines(), lines);
+  }
+  QCOMPARE(QFile::exists(path), written);
+  if (written) QCOMPARE(ReadBytes(path), WithCrLf(lines));
+  // An unmodified window closes without a question.
+  TEditForm* clean = frame_->NewChild();
+  clean->Memo1->document()->setModified(false);
+  QPointer<TEditForm> cleanWatch(clean);
+  ModalScript none;
+  clean->Close1Click();
+  QTRY_VERIFY(cleanWatch.isNull());
+  QVERIFY(none.Unexpected().isEmpty());
+}
+
+void FileTest::editCommandsFollowSelectionAndClipboard() {
+  TEditForm* form = frame_->NewChild();
+  QApplication::clipboard()->clear();
+  form->SetEditItems();
+  for (QAction* a : {form->Cut1, form->Copy1, form->Delete1, form->Cut2, form->Copy2, form->Paste1, form->Paste2})
+    QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+  QVERIFY(form->SelectAll1->isEnabled());
+  QTextCursor cursor = form->Memo1->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+  cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  form->Memo1->setTextCursor(cursor);
+  form->SetPopUpItems();
+  for (QAction* a : {form->Cut1, form->Copy1, form->Delete1, form->Cut2, form->Copy2}) QVERIFY(a->isEnabled());
+  form->Copy1->trigger();
+  QCOMPARE(QApplication::clipboard()->text(), QString("          Orvane"));
+  form->SetEditItems();
+  QVERIFY(form->Paste1->isEnabled() && form->Paste2->isEnabled());
+  form->Delete1->trigger();
+  QCOMPARE(form->Lines().first(), QString());
+  QCOMPARE(QApplication::clipboard()->text(), QString("          Orvane"));
+  form->Paste1->trigger();
+  QCOMPARE(form->Lines().first(), QString("          Orvane"));
+  form->SelectAll1->trigger();
+  QCOMPARE(form->Memo1->textCursor().selectedText().size(), form->Memo1->toPlainText().size());
+}
+
+void FileTest::wordWrapAndAlignment() {
+  TEditForm* form = frame_->NewChild();
+  QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  form->WordWrap1->trigger();
+  QVERIFY(form->WordWrap1->isChecked());
+  QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(form->Memo1->FormattingMargins(), QMargins(3, 2, 3, 2));
+  form->WordWrap1->trigger();
+  QVERIFY(!form->WordWrap1->isChecked());
+  QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QVERIFY(form->Left1->isChecked());
+  const QList<QPair<QAction*, Qt::Alignment>> cases{
+      {form->Right1, Qt::AlignRight}, {form->Center1, Qt::AlignHCenter}, {form->Left1, Qt::AlignLeft}};
+  for (const auto& [item, alignment] : cases) {
+    item->trigger();
+    QCOMPARE(form->Memo1->document()->defaultTextOption().alignment(), alignment);
+    for (QAction* a : {form->Left1, form->Right1, form->Center1}) QCOMPARE(a->isChecked(), a == item);
+  }
+}
+
+void FileTest::printToPdf() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  TEditForm* form = frame_->NewChild();
+  form->calculclick();
+  const QString pdf = data_->FilePath("table.pdf");
+  QPrinter& printer = platform::ApplicationPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  {
+    ModalScript script;
+    script.Accept();
+    form->Print1Click();
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  bool ok = false;
+  const QList<QStringList> printed = PdfLines(pdf, &ok);
+  QVERIFY(ok);
+  // The characters of the text in order, blanks aside (a table line wider
+  // than the page goes on on the next output line, maybe inside a number).
+  QString expected;
+  for (const QString& line : form->Lines()) expected += line.split(' ', Qt::SkipEmptyParts).join(QString());
+  QString characters;
+  for (const QStringList& line : printed) characters += line.join(QString());
+  QCOMPARE(characters, expected);
+  int textLines = 0;
+  for (const QString& line : form->Lines()) textLines += !line.trimmed().isEmpty();
+  QVERIFY(printed.size() >= textLines);
+  QCOMPARE(PdfPages(pdf), 1);
+  // Cancel prints nothing.
+  QVERIFY(QFile::remove(pdf));
+  ModalScript script;
+  script.Cancel();
+  form->Print1Click();
+  QVERIFY(!QFile::exists(pdf));
+}
+
+void FileTest::printerLaysOutPages() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  const QString pdf = data_->FilePath("pages.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  QFont font("Courier New");
+  font.setPixelSize(17);
+  QStringList lines{"page one", "\fpage two", "a\tb"};
+  for (int i = 0; i < 120; ++i) lines << QString("line %1").arg(i);
+  lines << QString(400, 'w');
+  QVERIFY(platform::PrintTextLines(printer, font, lines));
+  bool ok = false;
+  const QList<QStringList> printed = PdfLines(pdf, &ok);
+  QVERIFY(ok);
+  QCOMPARE(printed[0], QStringList{"page"} << "one");
+  QCOMPARE(printed[1], QStringList{"page"} << "two");
+  QCOMPARE(printed[2], QStringList{"a"} << "b");
+  // 120 lines do not fit on the second page; the long line wraps.
+  QVERIFY(PdfPages(pdf) >= 3);
+  int wLines = 0;
+  int wChars = 0;
+  for (const QStringList& words : printed)
+    if (words.size() == 1 && words[0].count('w') == words[0].size() && words[0].startsWith("ww")) {
+      ++wLines;
+      wChars += words[0].size();
+    }
+  QVERIFY(wLines >= 2);
+  QCOMPARE(wChars, 400);
+  // An empty text is one job with nothing on it.
+  QVERIFY(platform::PrintTextLines(printer, font, {}));
+  const QList<QStringList> empty = PdfLines(pdf, &ok);
+  QVERIFY(ok);
+  QVERIFY(empty.isEmpty());
+}
+
+QTEST_MAIN(FileTest)
+#include "file_test.moc"

@@ -1,0 +1,376 @@
+// The application shell: start-up, the frame's menus, new and opened
+// document windows, the Window menu, the About box, help and Exit.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/about_box.h"
+#include "app/frame_form.h"
+#include "app/run_state.h"
+#include "app/startup.h"
+#include "document/edit_form.h"
+#include "platform/help.h"
+#include "platform/help_viewer.h"
+#include "ui_fixture.h"
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+const QStringList kFrameBar{"&File", "&Window", "&About", "&Help"};
+const QStringList kDocumentBar{"&File",   "&Edit",       "&Character", "&Go",     "&Satellite",
+                               "&Parameters", "&Location", "&Window",    "&About", "&Help"};
+const QStringList kBanner{"          Orvane", "                    Quessel", "                        Version : 2.0"};
+
+// Captures what is written to standard error while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    file_.open();
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(file_.handle(), 2);
+  }
+  QString Text() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    file_.seek(0);
+    return QString::fromLocal8Bit(file_.readAll());
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+}  // namespace
+
+class FrameTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startUpMissingFile_data();
+  void startUpMissingFile();
+  void startUpWithAllFiles();
+  void menuBarFollowsTheWindows();
+  void newWindowsAreSeededWithBanner();
+  void openLoadsFileThenBanner();
+  void openCancelledOrUnreadableLeavesNoWindow();
+  void shortcutsReachTheActiveMenus();
+  void windowMenuListsAndArranges();
+  void aboutBoxShowsItsLabels();
+  void helpIndexAsksForContents();
+  void helpViewerOpensAtTopics_data();
+  void helpViewerOpensAtTopics();
+  void exitAsksEveryWindow();
+
+  void init() {
+    data_.reset(new DataDirectory);
+    QVERIFY(data_->IsValid());
+    QVERIFY(ResetRunState());
+  }
+  void cleanup() {
+    DestroyFrame();
+    data_.reset();
+  }
+
+ private:
+  std::unique_ptr<DataDirectory> data_;
+};
+
+void FrameTest::startUpMissingFile_data() {
+  QTest::addColumn<QString>("missing");
+  for (const char* name : {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ"}) QTest::newRow(name) << name;
+}
+
+void FrameTest::startUpMissingFile() {
+  QFETCH(QString, missing);
+  DataDirectory dir({missing});
+  QVERIFY(dir.IsValid());
+  RunState = TRunState();
+  ModalScript script;
+  script.Press(QMessageBox::Ok);
+  StderrCapture capture;
+  const int status = StartUp();
+  const QString err = capture.Text();
+  QCOMPARE(status, 1);
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].title, QString("Application Error"));
+  QVERIFY2(script.Seen()[0].text.contains("File not found"), qPrintable(script.Seen()[0].text));
+  QVERIFY2(err.contains("File not found"), qPrintable(err));
+  QVERIFY(FrameForm == nullptr);
+  QVERIFY(AboutBox == nullptr);
+}
+
+void FrameTest::startUpWithAllFiles() {
+  RunState = TRunState();
+  ModalScript script;
+  QCOMPARE(StartUp(), 0);
+  QVERIFY(FrameForm != nullptr);
+  QVERIFY(AboutBox != nullptr);
+  QCOMPARE(FrameForm->windowTitle(), QString("Orvane"));
+  QVERIFY(FrameForm->EditForms().isEmpty());
+  QCOMPARE(MenuBarCaptions(FrameForm), kFrameBar);
+  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles[i].IsOpen());
+  QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void FrameTest::menuBarFollowsTheWindows() {
+  TFrameForm* frame = MakeFrame();
+  QCOMPARE(MenuBarCaptions(frame), kFrameBar);
+  TEditForm* first = frame->NewChild();
+  QCOMPARE(MenuBarCaptions(frame), kDocumentBar);
+  // The document window's File menu replaces the frame's.
+  QCOMPARE(frame->menuBar()->actions().first(), first->File1->menuAction());
+  QVERIFY(frame->menuBar()->actions().contains(first->Go1));
+  TEditForm* second = frame->NewChild();
+  QCOMPARE(frame->menuBar()->actions().first(), second->File1->menuAction());
+  frame->MdiClient()->setActiveSubWindow(first);
+  QCOMPARE(frame->menuBar()->actions().first(), first->File1->menuAction());
+  first->Memo1->document()->setModified(false);
+  second->Memo1->document()->setModified(false);
+  QVERIFY(first->close());
+  QTRY_COMPARE(frame->EditForms().size(), 1);
+  QTRY_COMPARE(MenuBarCaptions(frame), kDocumentBar);
+  QTRY_COMPARE(frame->menuBar()->actions().first(), second->File1->menuAction());
+  QVERIFY(second->close());
+  QTRY_VERIFY(frame->EditForms().isEmpty());
+  QTRY_COMPARE(MenuBarCaptions(frame), kFrameBar);
+  QCOMPARE(frame->menuBar()->actions().first(), frame->File1->menuAction());
+}
+
+void FrameTest::newWindowsAreSeededWithBanner() {
+  TFrameForm* frame = MakeFrame();
+  QList<TEditForm*> forms;
+  for (int i = 0; i < 3; ++i) forms << frame->NewChild();
+  QCOMPARE(frame->EditForms().size(), 3);
+  for (TEditForm* form : forms) {
+    QCOMPARE(form->windowTitle(), QString("Untitled"));
+    QCOMPARE(form->Lines(), kBanner);
+    QVERIFY(form->Memo1->document()->isModified());
+    QVERIFY(form->FilePath.isEmpty());
+    QCOMPARE(form->CheckedSatellite(), 1);
+    QCOMPARE(form->AffsatCaption->text(), QString("Sat. J VI"));
+    QVERIFY(form->UniversalTime1->isChecked());
+    QVERIFY(!form->TerrestrialDynamicalTime1->isChecked());
+    QVERIFY(form->Geocentric1->isChecked());
+    QVERIFY(!form->Topocentric1->isChecked());
+    QVERIFY(form->paneltopo->isHidden());
+    QVERIFY(form->N1Onedate1->isChecked());
+    QVERIFY(!form->Interval1->isChecked());
+    QCOMPARE(form->LabelDeb->text(), QString("Starting date : 01/01/2000 at 12:00:00.00 UT"));
+    QCOMPARE(form->LabelFin->text(), QString());
+    QCOMPARE(form->Labelpas->text(), QString());
+    QCOMPARE(form->name->text(), QString("Castelmar Observatory"));
+    QCOMPARE(form->longt->text(), QString("2.33717"));
+    QCOMPARE(form->sinro->text(), QString("0.74922"));
+    QCOMPARE(form->cosro->text(), QString("0.65947"));
+    QVERIFY(form->Memo1->font().fixedPitch() || QFontInfo(form->Memo1->font()).fixedPitch());
+  }
+  // The windows' texts are their own.
+  forms[0]->AppendLine("own line");
+  QCOMPARE(forms[1]->Lines(), kBanner);
+  QCOMPARE(RunState.SiteLongitudeText, std::string("2.33717"));
+  QVERIFY(RunState.SiteName.empty());
+}
+
+void FrameTest::openLoadsFileThenBanner() {
+  TFrameForm* frame = MakeFrame();
+  const QString path = data_->FilePath("table.txt");
+  QByteArray bytes = "first line\r\nsecond \xB0 line\r\n";
+  bytes += QByteArray(300, 'x') + "\r\n";
+  QVERIFY(WriteBytes(path, bytes));
+  ModalScript script;
+  script.ChooseFile(path);
+  TEditForm* form = frame->OpenChild();
+  QVERIFY(form != nullptr);
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(form->windowTitle(), QString("table.txt"));
+  QCOMPARE(form->FilePath, path);
+  QStringList expected{"first line", QString::fromLatin1("second \xB0 line"), QString(300, 'x')};
+  expected << kBanner;
+  QCOMPARE(form->Lines(), expected);
+  QVERIFY(form->Memo1->document()->isModified());
+  QCOMPARE(form->LabelDeb->text(), QString("Starting date : 01/01/2000 at 12:00:00.00 UT"));
+  QCOMPARE(frame->ActiveEditForm(), form);
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+void FrameTest::openCancelledOrUnreadableLeavesNoWindow() {
+  TFrameForm* frame = MakeFrame();
+  {
+    ModalScript script;
+    script.Cancel();
+    QVERIFY(frame->OpenChild() == nullptr);
+    QCOMPARE(script.Seen().size(), 1);
+  }
+  QVERIFY(frame->EditForms().isEmpty());
+  // A file that exists but cannot be read: a directory of that name.
+  const QString path = data_->FilePath("folder.txt");
+  QVERIFY(QDir().mkpath(path));
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    QVERIFY(frame->OpenChildFile(path) == nullptr);
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+    QCOMPARE(script.Seen()[0].text, "Cannot open file " + path + ".");
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QTRY_VERIFY(frame->EditForms().isEmpty());
+  QTRY_COMPARE(MenuBarCaptions(frame), kFrameBar);
+}
+
+void FrameTest::shortcutsReachTheActiveMenus() {
+  TFrameForm* frame = MakeFrame();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  // The frame's File > New, then the document window's, which replaced it.
+  QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(frame->EditForms().size(), 1);
+  QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(frame->EditForms().size(), 2);
+  ModalScript script;
+  script.Cancel();
+  QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].className, QString("QFileDialog"));
+  QCOMPARE(frame->EditForms().size(), 2);
+}
+
+void FrameTest::windowMenuListsAndArranges() {
+  TFrameForm* frame = MakeFrame();
+  frame->resize(900, 700);
+  TEditForm* a = frame->NewChild();
+  TEditForm* b = frame->NewChild();
+  emit frame->Window1->aboutToShow();
+  QStringList captions;
+  for (QAction* action : frame->Window1->actions())
+    if (!action->isSeparator()) captions << action->text();
+  QCOMPARE(captions, (QStringList{"&Tile", "&Cascade", "&Arrange Icons", "&1 Untitled", "&2 Untitled"}));
+  QVERIFY(frame->Window1->actions().last()->isChecked());
+  // Choosing an entry brings its window forward.
+  frame->Window1->actions()[4]->trigger();
+  QCOMPARE(frame->ActiveEditForm(), a);
+
+  frame->Tile1->trigger();
+  QVERIFY(!a->geometry().intersects(b->geometry()));
+  frame->Cascade1->trigger();
+  QVERIFY(a->geometry().intersects(b->geometry()));
+  QVERIFY(a->pos() != b->pos());
+
+  a->showMinimized();
+  b->showMinimized();
+  frame->ArrangeIcons1->trigger();
+  const int bottom = frame->MdiClient()->viewport()->height();
+  QCOMPARE(a->geometry().bottom() + 1, bottom);
+  QCOMPARE(b->geometry().bottom() + 1, bottom);
+  QCOMPARE(a->x(), 0);
+  QCOMPARE(b->x(), a->width());
+}
+
+void FrameTest::aboutBoxShowsItsLabels() {
+  TFrameForm* frame = MakeFrame();
+  QStringList texts;
+  ModalScript script;
+  script.Then([&texts](QWidget* w) {
+    auto* box = qobject_cast<TAboutBox*>(w);
+    if (!box) return;
+    texts << box->ProductName->text() << box->Version->text() << box->Comments->text()
+          << box->DataSource->text();
+    box->OKButton->click();
+  });
+  frame->About1->trigger();
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].title, QString("About"));
+  QCOMPARE(texts.size(), 4);
+  QCOMPARE(texts[0], QString("Product Name : Orvane."));
+  QCOMPARE(texts[1], QString("Version 2.0"));
+  QVERIFY(texts[2].contains("Jupiter"));
+  QVERIFY(texts[3].contains("Swiss Ephemeris"));
+  QCOMPARE(AboutBox->size(), QSize(472, 374));
+}
+
+void FrameTest::helpIndexAsksForContents() {
+  TFrameForm* frame = MakeFrame();
+  QList<platform::HelpRequest> requests;
+  platform::HelpHandler previous =
+      platform::SetHelpHandler([&requests](const platform::HelpRequest& r) { requests << r; });
+  frame->Index1->trigger();
+  platform::SetHelpHandler(previous);
+  QCOMPARE(requests.size(), 1);
+  QCOMPARE(requests[0].file, QString("ORVGUIDE.HLP"));
+  QCOMPARE(requests[0].topic, QString("Contenu"));
+}
+
+void FrameTest::helpViewerOpensAtTopics_data() {
+  QTest::addColumn<QString>("topic");
+  QTest::addColumn<int>("context");
+  QTest::addColumn<QString>("heading");
+  QTest::newRow("contents") << "Contenu" << 0 << "Contents";
+  QTest::newRow("date dialogs") << "" << 100 << "Entering dates";
+  QTest::newRow("site dialog") << "" << 110 << "Choosing an observing site";
+}
+
+void FrameTest::helpViewerOpensAtTopics() {
+  QFETCH(QString, topic);
+  QFETCH(int, context);
+  QFETCH(QString, heading);
+  // The guide is looked for by its bare name in the current directory.
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  platform::HelpViewer viewer;
+  ModalScript script;
+  platform::HelpRequest request{"ORVGUIDE.HLP", topic, context};
+  QVERIFY(viewer.Show(request));
+  QVERIFY(viewer.isVisible());
+  QCOMPARE(viewer.CurrentFile(), QFileInfo(data_->FilePath("ORVGUIDE.HLP")).absoluteFilePath());
+  QCOMPARE(viewer.Browser()->textCursor().block().text(), heading);
+  QVERIFY(script.Unexpected().isEmpty());
+  // An unknown context is reported, not shown.
+  script.Press(QMessageBox::Ok);
+  QVERIFY(!viewer.Show({"ORVGUIDE.HLP", QString(), 999}));
+  QCOMPARE(script.Seen().size(), 1);
+}
+
+void FrameTest::exitAsksEveryWindow() {
+  TFrameForm* frame = MakeFrame();
+  TEditForm* saved = frame->NewChild();
+  saved->Memo1->document()->setModified(false);
+  TEditForm* modified = frame->NewChild();
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Cancel);
+    frame->Exit1Click();
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].text, QString("Save Changes to 'Untitled'?"));
+  }
+  // Cancel: everything stays, and Go still works.
+  QVERIFY(frame->isVisible());
+  QCOMPARE(frame->EditForms().size(), 2);
+  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles[i].IsOpen());
+  const int before = modified->Lines().size();
+  modified->calculclick();
+  QCOMPARE(modified->Lines().size(), before + 7);
+  {
+    ModalScript script;
+    script.Press(QMessageBox::No);
+    frame->Exit1Click();
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QVERIFY(!frame->isVisible());
+  for (int i = 1; i <= 4; ++i) QVERIFY(!RunState.PositionFiles[i].IsOpen());
+}
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"

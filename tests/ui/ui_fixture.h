@@ -1,0 +1,98 @@
+// Shared pieces of the window tests: answering modal boxes and dialogs from
+// the test, and a working directory holding position files.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+namespace orvane {
+class TEditForm;
+class TFrameForm;
+}  // namespace orvane
+
+namespace orvane::test {
+
+// What a modal box said.
+struct SeenModal {
+  QString className;
+  QString title;
+  QString text;
+};
+
+// Answers the modal widgets that show while it lives, one step each, in
+// order, by a 10 ms poll of QApplication::activeModalWidget(). A modal that
+// shows when no step is left is recorded as unexpected and closed, so that
+// no test hangs.
+class ModalScript : public QObject {
+ public:
+  using Step = std::function<void(QWidget*)>;
+  ModalScript();
+  ~ModalScript() override;
+
+  ModalScript& Then(Step step);
+  // Steps for message boxes: record the text and press the button.
+  ModalScript& Press(QMessageBox::StandardButton button);
+  // File dialogs: choose the path and accept, or cancel.
+  ModalScript& ChooseFile(const QString& path);
+  ModalScript& Cancel();
+  // Any dialog: accept it as it stands.
+  ModalScript& Accept();
+
+  const QList<SeenModal>& Seen() const { return seen_; }
+  const QList<SeenModal>& Unexpected() const { return unexpected_; }
+  int StepsLeft() const { return static_cast<int>(steps_.size()); }
+
+ private:
+  void Poll();
+  QList<Step> steps_;
+  QList<SeenModal> seen_;
+  QList<SeenModal> unexpected_;
+  QPointer<QWidget> handled_;
+  QTimer timer_;
+};
+
+SeenModal Describe(QWidget* w);
+
+// A temporary directory with the position files and a copy of the shipped
+// site table coorsat.db, made the current directory while the object lives.
+class DataDirectory {
+ public:
+  explicit DataDirectory(const QStringList& omit = {});
+  ~DataDirectory();
+  bool IsValid() const { return ok_; }
+  QString Path() const { return dir_.path(); }
+  QString FilePath(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+  bool ok_ = false;
+};
+
+// The run state as start-up leaves it (position files reopened, site texts
+// emptied). Returns false when a position file cannot be opened.
+bool ResetRunState();
+
+// A frame as start-up makes it, shown; with an About box.
+TFrameForm* MakeFrame();
+// Deletes the frame and its windows without any question.
+void DestroyFrame();
+
+// The captions of the menu bar's entries.
+QStringList MenuBarCaptions(TFrameForm* frame);
+
+// The lines of a window's text from line `first` (0-based) on.
+QStringList LinesFrom(TEditForm* form, int first);
+
+// Contents of a file as bytes.
+QByteArray ReadBytes(const QString& path);
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace orvane::test
