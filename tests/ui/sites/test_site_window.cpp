@@ -144,6 +144,10 @@ class TestSiteWindow : public QObject {
     QCOMPARE(reopenedOn, QStringLiteral("008"));
     QCOMPARE(SiteLabels(second), QStringList({"Algiers-Bouzareah", "3.0355", "+0.59578", "0.80172"}));
     QCOMPARE(SiteLabels(form_), QStringList({"Paris", "2.33675", "+0.749223", "0.659470"}));
+    // The run state now holds the second window's site: the close box from
+    // the first window still leaves that window's labels alone.
+    ChooseSite(form_, [] { Base1->close(); });
+    QCOMPARE(SiteLabels(form_), QStringList({"Paris", "2.33675", "+0.749223", "0.659470"}));
   }
 
   // Go with a site of the shipped table: a topocentric table for it.
