@@ -174,6 +174,11 @@ class TestSiteWindow : public QObject {
     QCOMPARE(atDefaultSite.size(), 8);
     QVERIFY(lines.last() != atDefaultSite.last());
     QCOMPARE(RunState.SiteName, std::string("European Southern Observatory, La Silla"));
+    // The list gives east longitudes from 0 to 360 degrees: 289.26626 east
+    // is the same place as 70.73374 west.
+    QCOMPARE(form_->longt->text(), QStringLiteral("289.26626"));
+    form_->longt->setText(QStringLiteral("-70.73374"));
+    QCOMPARE(Expected(form_), lines);
   }
 
   // A value Go cannot read, typed into the dialog, is kept and reported by Go.
