@@ -386,6 +386,25 @@ class TestSiteDialog : public QObject {
     QCOMPARE(Shown(d), typed);
   }
 
+  // Cancel of an insert, and delete during one, drop the new record and go
+  // back to the record that was current.
+  void droppedInsertGoesBack() {
+    MakeTable(Path(), Schema, ThreeSites);
+    TBase1 d;
+    for (RecordNavigator::Button drop : {RecordNavigator::Cancel, RecordNavigator::Delete}) {
+      ClickNav(d, RecordNavigator::Last);
+      ClickNav(d, RecordNavigator::Insert);
+      QTest::keyClicks(d.EditCode, "950");
+      BoxAnswer yes(QMessageBox::Yes);
+      ClickNav(d, drop);
+      QCOMPARE(yes.texts().size(), drop == RecordNavigator::Delete ? 1 : 0);
+      QCOMPARE(d.Table1->state(), SiteTable::State::Browse);
+      QCOMPARE(d.Table1->RecordCount(), 3);
+      QCOMPARE(Shown(d), ThreeSites[2]);
+      QCOMPARE(ReadTable(Path()), ThreeSites);
+    }
+  }
+
   // Moving away from an edited record posts it, as the navigator always did.
   void movingPostsTheEdit() {
     MakeTable(Path(), Schema, ThreeSites);
