@@ -10,8 +10,13 @@ namespace {
 // Intermediate arithmetic of these routines is done in extended precision.
 using Ext = long double;
 
-Ext Int(Ext x) { return std::trunc(x); }
-Ext Frac(Ext x) { return x - std::trunc(x); }
+// Truncation toward zero; through a 64-bit integer where the value fits,
+// which is exact and much faster than the library call.
+Ext Int(Ext x) {
+  if (x > -9.0e18L && x < 9.0e18L) return static_cast<Ext>(static_cast<long long>(x));
+  return std::trunc(x);
+}
+Ext Frac(Ext x) { return x - Int(x); }
 
 constexpr Ext kPi = 3.141592653589793238462643383279502884L;
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(synthetic.path());
   }
   if (StartUp() != 0) return 1;
-  FrameForm->resize(1280, 760);
+  FrameForm->resize(1280, 940);
   FrameForm->show();
 
   TEditForm* first = FrameForm->NewChild();

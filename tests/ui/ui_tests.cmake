@@ -18,9 +18,23 @@ foreach(name frame document file)
   set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endforeach()
 
+# The real executable started under Xvfb: the start-up error report and a
+# normal start and exit (skipped without xvfb-run and xdotool).
+add_executable(write-ui-position-files ${CMAKE_CURRENT_LIST_DIR}/write_position_files_main.cpp)
+target_link_libraries(write-ui-position-files PRIVATE orvane_ui_test_support)
+add_test(NAME ui_startup_process
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/startup_process.sh $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-table>
+          $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
+set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
 # Screenshots of the program under Xvfb (scripts/screenshot).
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
 
-# The site table and its dialog.
-include(${CMAKE_CURRENT_LIST_DIR}/sites.cmake)
+# Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
+# orvane_ui_test_support (stand-in position files, answering modal boxes).
+file(GLOB ui_test_parts ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
+list(REMOVE_ITEM ui_test_parts ${CMAKE_CURRENT_LIST_FILE})
+foreach(part IN LISTS ui_test_parts)
+  include(${part})
+endforeach()
