@@ -53,6 +53,9 @@ echo "ok: missing files -> Application Error, File not found, exit status 1"
 
 # 2. With the position files.
 "$writer" "$work/data" || fail "cannot write position files"
+# The shipped site table beside them, as in the program's data folder.
+cp "$(dirname "$0")/../../data/coorsat.db" "$work/data/coorsat.db" || fail "cannot copy the site table"
+chmod u+w "$work/data/coorsat.db"
 cd "$work/data"
 "$orvane" 2>"$work/stderr2.txt" &
 pid=$!

@@ -8,6 +8,7 @@ add_library(orvane_ui_test_support STATIC
 )
 target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
+target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
 
 foreach(name frame document file)
   add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
