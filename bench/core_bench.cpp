@@ -1,8 +1,9 @@
 // Speed of the computation core: one evaluation of a full block, one place,
 // and a ten-year table at a one-hour step through the table writer.
 //
-// With --data DIR (or ORVANE_DATA=DIR) the shipped position files are used;
-// otherwise full-size files (250 terms a coordinate) are generated.
+// With ORVANE_DATA=DIR the position files of DIR (the shipped ones in data/)
+// are used; otherwise full-size files (250 terms a coordinate in every file)
+// are generated.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,21 +70,37 @@ void OpenRunState() {
   InitRunState();
 }
 
-void BM_EvaluateFullBlock(benchmark::State& state) {
+// One evaluation of a file, at instants moving forward within a few blocks.
+void EvaluateFile(benchmark::State& state, const char* name, int index) {
+  const fs::path path = DataDirectory() / name;
+  if (!fs::exists(path)) {
+    state.SkipWithError("file missing");
+    return;
+  }
   PositionFile file;
-  file.Open((DataDirectory() / "J6.XYZ").string(), 4);
+  file.Open(path.string(), index, name);
   bool fresh = true;
   double xyz[3];
-  file.Evaluate(2451545.0, xyz, fresh);
   double t = 2451545.0;
+  file.Evaluate(t, xyz, fresh);
   for (auto _ : state) {
     file.Evaluate(t, xyz, fresh);
     benchmark::DoNotOptimize(xyz);
-    t += 1e-3;
-    if (t > 2451900.0) t = 2451545.0;
+    t += 1e-2;
+    if (t > 2452545.0) t = 2451545.0;
   }
 }
-BENCHMARK(BM_EvaluateFullBlock);
+BENCHMARK_CAPTURE(EvaluateFile, BARYCENT, "BARYCENT.XYZ", 1);
+BENCHMARK_CAPTURE(EvaluateFile, EMB, "EMB.XYZ", 2);
+BENCHMARK_CAPTURE(EvaluateFile, JUPITER, "JUPITER.XYZ", 3);
+BENCHMARK_CAPTURE(EvaluateFile, J6, "J6.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J7, "J7.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J8, "J8.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J9, "J9.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J10, "J10.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J11, "J11.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J12, "J12.XYZ", 4);
+BENCHMARK_CAPTURE(EvaluateFile, J13, "J13.XYZ", 4);
 
 void BM_GeocentricPlace(benchmark::State& state) {
   OpenRunState();

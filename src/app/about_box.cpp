@@ -63,9 +63,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   ProductName = AboutLabel(Panel1, "ProductName", QStringLiteral("Product Name : Orvane."), 46, 148);
   Version = AboutLabel(Panel1, "Version", QStringLiteral("Version 2.0"), 46, 178);
   Comments = AboutLabel(Panel1, "Comments",
-                        QStringLiteral("Astrometric ephemerides of the outer satellites of Jupiter, J6 to J13."), 46, 212);
+                        QStringLiteral("Ephemerides of Jupiter's satellites J6 to J13."), 46, 212);
   DataSource = AboutLabel(Panel1, "DataSource",
-                          QStringLiteral("Data: planets from Swiss Ephemeris (JPL DE431); satellites integrated from JPL-derived elements."), 46, 248);
+                          QStringLiteral("Data: Swiss Ephemeris (DE431), JPL elements."), 46, 248);
 
   OKButton = new QPushButton(QStringLiteral("OK"), Panel1);
   OKButton->setObjectName(QStringLiteral("OKButton"));

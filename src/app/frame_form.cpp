@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/about_box.h"
@@ -85,7 +87,12 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdi
   frameMenu_ = {{0, File1->menuAction()}, {9, Window1->menuAction()}, {9, About1}, {9, Help1->menuAction()}};
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { MergeMenus(); });
   MergeMenus();
-  resize(729, 289);
+  // The system chooses the frame's size: most of the screen.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen)
+    resize(screen->availableSize() * 0.8);
+  else
+    resize(729, 289);
 }
 
 TFrameForm::~TFrameForm() {
@@ -139,6 +146,7 @@ void TFrameForm::FillWindowMenu() {
 
 TEditForm* TFrameForm::CreateChild() {
   auto* form = new TEditForm;
+  form->setWindowIcon(windowIcon());
   mdiArea_->addSubWindow(form);
   connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
   form->show();
@@ -189,7 +197,7 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
   // Every document window is asked first; only when all agree do they close.
   const QList<TEditForm*> forms = EditForms();
   for (TEditForm* form : forms) {
-    if (!form->CloseQuery()) {
+    if (!form->FormCloseQuery()) {
       event->ignore();
       return;
     }
@@ -210,7 +218,7 @@ void TFrameForm::Exit1Click() {
   QCoreApplication::quit();
 }
 
-void TFrameForm::Tile1Click() { mdiArea_->tileSubWindows(); }
+void TFrameForm::Tile1Click() { platform::TileHorizontally(mdiArea_); }
 void TFrameForm::Cascade1Click() { mdiArea_->cascadeSubWindows(); }
 void TFrameForm::ArrangeIcons1Click() { platform::ArrangeIcons(mdiArea_); }
 

@@ -13,16 +13,17 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "sites/basea.h"
 
 namespace orvane {
 
 void CreateForms() {
   FrameForm = new TFrameForm;
-  // The date dialogs (Lecdate, CalForm, LecPer1) and the site dialog (Base1)
-  // are created here, in this order, one line each.
+  // The date dialogs and the site dialog, in this order.
   Lecdate = new TLecdate;
   CalForm = new TCalForm;
   LecPer1 = new TLecPer1;
+  Base1 = new TBase1(FrameForm);  // opens the site table
   AboutBox = new TAboutBox(FrameForm);
 }
 

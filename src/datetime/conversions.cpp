@@ -10,8 +10,13 @@ namespace {
 // Intermediate arithmetic of these routines is done in extended precision.
 using Ext = long double;
 
-Ext Int(Ext x) { return std::trunc(x); }
-Ext Frac(Ext x) { return x - std::trunc(x); }
+// Truncation toward zero; through a 64-bit integer where the value fits,
+// which is exact and much faster than the library call.
+Ext Int(Ext x) {
+  if (x > -9.0e18L && x < 9.0e18L) return static_cast<Ext>(static_cast<long long>(x));
+  return std::trunc(x);
+}
+Ext Frac(Ext x) { return x - Int(x); }
 
 constexpr Ext kPi = 3.141592653589793238462643383279502884L;
 
@@ -189,18 +194,27 @@ double DateToJulian(const TDateRec& date) {
 }
 
 void JulianToDate(double jd, TDateRec& date) {
-  const Ext z = Int(static_cast<Ext>(jd) + 0.5L);
-  Ext a = z;
-  if (z >= 2299161) {
-    const Ext alpha = Int((z - 1867216.25L) / 36524.25L);
-    a = z + 1 + alpha - Int(alpha / 4);
+  // In double precision: over the Julian dates of the program (|jd| < 1e9)
+  // every intermediate here is either exact or at least 1e-6 away from the
+  // integer it is truncated to, so the results are those of extended
+  // arithmetic, without its slow conversions.
+  auto integer = [](double x) { return static_cast<double>(static_cast<long long>(x)); };
+  if (!(std::fabs(jd) < 1e9)) {
+    date = {0, 0, 0};
+    return;
   }
-  const Ext b = a + 1524;
-  const Ext c = Int((b - 122.1L) / 365.25L);
-  const Ext d = Int(365.25L * c);
-  const Ext e = Int((b - d) / 30.6001L);
-  date.Day = static_cast<int16_t>(static_cast<long>(b - d - Int(30.6001L * e)));
-  date.Month = static_cast<int16_t>(static_cast<long>(e < 13.5L ? e - 1 : e - 13));
+  const double z = integer(jd + 0.5);
+  double a = z;
+  if (z >= 2299161) {
+    const double alpha = integer((z - 1867216.25) / 36524.25);
+    a = z + 1 + alpha - integer(alpha / 4);
+  }
+  const double b = a + 1524;
+  const double c = integer((b - 122.1) / 365.25);
+  const double d = integer(365.25 * c);
+  const double e = integer((b - d) / 30.6001);
+  date.Day = static_cast<int16_t>(static_cast<long>(b - d - integer(30.6001 * e)));
+  date.Month = static_cast<int16_t>(static_cast<long>(e < 13.5 ? e - 1 : e - 13));
   date.Year = static_cast<int16_t>(static_cast<long>(date.Month >= 3 ? c - 4716 : c - 4715));
 }
 

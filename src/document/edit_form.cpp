@@ -413,8 +413,12 @@ void TEditForm::Topocentric1Click() {
 // --- Text ---
 
 void TEditForm::AppendLine(const QString& line) {
-  QTextDocument* doc = Memo1->document();
-  QTextCursor cursor(doc);
+  QTextCursor cursor(Memo1->document());
+  AppendLine(cursor, line);
+}
+
+void TEditForm::AppendLine(QTextCursor& cursor, const QString& line) {
+  QTextDocument* doc = cursor.document();
   cursor.movePosition(QTextCursor::End);
   // As the old memo added a line: on an empty last line the new line takes
   // its place and a line end follows it; after a last line that holds text a

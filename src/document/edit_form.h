@@ -16,6 +16,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTextCursor;
 
 namespace orvane {
 
@@ -55,13 +56,16 @@ class TEditForm : public QMdiSubWindow {
   // --- Text ---
   // Appends one line at the end of the text, as a new last line.
   void AppendLine(const QString& line);
+  // The same through a cursor of Memo1's document (one edit block for many
+  // lines).
+  static void AppendLine(QTextCursor& cursor, const QString& line);
   // The lines of the text (a line end at the very end starts no new line).
   QStringList Lines() const;
   // Loads a file into the window. Throws platform::FileError.
   void Open(const QString& path);
   // The close query: true when the window may close (saved, or the user
   // chose not to save). Asks at most once per close.
-  bool CloseQuery();
+  bool FormCloseQuery();
   // The close query was answered already (by the frame closing): the next
   // close does not ask again.
   void AllowClose() { closeAllowed_ = true; }

@@ -22,16 +22,18 @@ std::string Latin1(const QString& text) {
 }
 
 // Appends each line of the run to the window's text as it comes, so that the
-// lines written before an error stay in the text.
+// lines written before an error stay in the text. The whole run is one edit
+// of the text: laid out once, undone at once.
 class MemoSink : public EphemerisSink {
  public:
-  explicit MemoSink(TEditForm& form) : form_(form) {}
+  explicit MemoSink(TEditForm& form) : cursor_(form.Memo1->document()) { cursor_.beginEditBlock(); }
+  ~MemoSink() override { cursor_.endEditBlock(); }
   void AppendLine(const std::string& line) override {
-    form_.AppendLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    TEditForm::AppendLine(cursor_, QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
   }
 
  private:
-  TEditForm& form_;
+  QTextCursor cursor_;
 };
 
 // The wait cursor while a run blocks the program.

@@ -74,8 +74,9 @@ bool TEditForm::CheckReadOnly(const QString& path) {
 
 void TEditForm::MakeBackup(const QString& path) {
   const QString backup = platform::BackupName(path);
-  // A file already named .BAK is its own backup name: it is saved in place.
-  if (backup == path) return;
+  // A file already named .BAK (in any case) is its own backup name: it is
+  // saved in place.
+  if (backup.compare(path, Qt::CaseInsensitive) == 0) return;
   QFile::remove(backup);
   QFile::rename(path, backup);
 }
@@ -118,7 +119,7 @@ void TEditForm::PrintSetup1Click() {
 
 // --- Closing ---
 
-bool TEditForm::CloseQuery() {
+bool TEditForm::FormCloseQuery() {
   if (!Memo1->document()->isModified()) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
                   QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
@@ -136,7 +137,7 @@ bool TEditForm::CloseQuery() {
 }
 
 void TEditForm::closeEvent(QCloseEvent* event) {
-  if (!closeAllowed_ && !CloseQuery()) {
+  if (!closeAllowed_ && !FormCloseQuery()) {
     event->ignore();
     return;
   }

@@ -151,7 +151,7 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   SinCosBulk(a, sn, cs, total);
 
   const int groups = block.HighestGroup + 1;
-  TermChain chain[9] = {};
+  TermChain chain[9];
   for (int q = 0; q < 3; ++q) {
     const SeriesCoordinate& c = block.Coordinate[q];
     int s = 0;
@@ -161,6 +161,7 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
       s += c.TermCount[k];
     }
   }
+  for (int c = 3 * groups; c < 9; ++c) chain[c] = {nullptr, nullptr, nullptr, nullptr, 0};
   double u[9];
   switch (groups) {
     case 1: SumChains<3>(chain, u); break;

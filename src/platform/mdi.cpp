@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::platform {
 
@@ -23,6 +24,31 @@ void FillMenuBar(QMenuBar* bar, const QList<MenuBarItem>& items) {
   bar->clear();
   for (const MenuBarItem& item : items)
     if (item.action) bar->addAction(item.action);
+}
+
+void TileHorizontally(QMdiArea* area) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+    if (w->isVisible() && !w->isMinimized()) windows << w;
+  const int n = static_cast<int>(windows.size());
+  if (n == 0) return;
+  const QSize viewport = area->viewport()->size();
+  const int columns = n < 4 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(n)));
+  int index = 0;
+  for (int c = 0; c < columns; ++c) {
+    // The windows left are shared out over the columns left; the later
+    // columns get the extra ones.
+    const int rows = (n - index) / (columns - c);
+    const int x0 = viewport.width() * c / columns;
+    const int x1 = viewport.width() * (c + 1) / columns;
+    for (int r = 0; r < rows; ++r, ++index) {
+      const int y0 = viewport.height() * r / rows;
+      const int y1 = viewport.height() * (r + 1) / rows;
+      QMdiSubWindow* w = windows[index];
+      if (w->isMaximized()) w->showNormal();
+      w->setGeometry(x0, y0, x1 - x0, y1 - y0);
+    }
+  }
 }
 
 void ArrangeIcons(QMdiArea* area) {

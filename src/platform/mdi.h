@@ -27,6 +27,12 @@ QList<MenuBarItem> MergeMenuItems(const QList<MenuBarItem>& frame, const QList<M
 // with their owners).
 void FillMenuBar(QMenuBar* bar, const QList<MenuBarItem>& items);
 
+// Tiles the windows that are not minimised in horizontal bands, one above
+// the other across the whole area; from four windows on, in columns of such
+// bands (the later columns taking one more), as the old multiple-document
+// client tiled them.
+void TileHorizontally(QMdiArea* area);
+
 // Lines up the minimised windows of the area along its bottom edge, left to
 // right, in the area's window order.
 void ArrangeIcons(QMdiArea* area);

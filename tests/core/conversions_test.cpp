@@ -123,9 +123,12 @@ TEST(JulianToDate, KnownDatesAndRoundTrip) {
   EXPECT_EQ(d, (TDateRec{1582, 10, 15}));
   JulianToDate(2299159.5, d);
   EXPECT_EQ(d, (TDateRec{1582, 10, 4}));
-  for (double jd = 2415020.5; jd <= 2469420.5; jd += 37.0) {
-    JulianToDate(jd, d);
-    ASSERT_EQ(DateToJulian(d), jd);
+  // Every day from 1582 to 2100, at midnight and at other times of the day.
+  for (double jd = 2299160.5; jd <= 2488069.5; jd += 1.0) {
+    for (double fraction : {0.0, 1e-7, 0.25, 0.4999999, 0.5, 0.75, 0.9999999}) {
+      JulianToDate(jd + fraction, d);
+      ASSERT_EQ(DateToJulian(d), jd) << jd << " + " << fraction;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -78,6 +79,7 @@ class FileTest : public QObject {
   void closeQuestion();
   void editCommandsFollowSelectionAndClipboard();
   void wordWrapAndAlignment();
+  void fontAndPrinterSetupDialogs();
   void printToPdf();
   void printerLaysOutPages();
 
@@ -166,16 +168,19 @@ void FileTest::saveKeepsBytesAndLongLines() {
 }
 
 void FileTest::savingABakFileMakesNoBackup() {
-  const QString path = data_->FilePath("old.BAK");
-  QVERIFY(WriteBytes(path, "before\r\n"));
-  TEditForm* form = frame_->NewChild();
-  form->Open(path);
-  form->AppendLine("after");
-  ModalScript script;
-  QVERIFY(form->Save1Click());
-  QCOMPARE(ReadBytes(path), QByteArray("before\r\nafter\r\n"));
-  QCOMPARE(QDir(data_->Path()).entryList({"old*"}), QStringList{"old.BAK"});
-  QVERIFY(script.Unexpected().isEmpty());
+  for (const char* name : {"old.BAK", "low.bak"}) {
+    const QString path = data_->FilePath(name);
+    QVERIFY(WriteBytes(path, "before\r\n"));
+    TEditForm* form = frame_->NewChild();
+    form->Open(path);
+    form->AppendLine("after");
+    ModalScript script;
+    QVERIFY(form->Save1Click());
+    QCOMPARE(ReadBytes(path), QByteArray("before\r\nafter\r\n"));
+    const QString stem = QString(name).left(3);
+    QCOMPARE(QDir(data_->Path()).entryList({stem + "*"}), QStringList{name});
+    QVERIFY(script.Unexpected().isEmpty());
+  }
 }
 
 void FileTest::readOnlyFileGoesToSaveAs() {
@@ -190,6 +195,7 @@ void FileTest::readOnlyFileGoesToSaveAs() {
     script.Press(QMessageBox::Ok).Cancel();
     QVERIFY(!form->Save1Click());
     QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[0].title, QString("Warning"));
     QCOMPARE(script.Seen()[0].text, QString("ro.txt is read only."));
     QCOMPARE(script.Seen()[1].className, QString("QFileDialog"));
   }
@@ -312,6 +318,39 @@ void FileTest::wordWrapAndAlignment() {
     QCOMPARE(form->Memo1->document()->defaultTextOption().alignment(), alignment);
     for (QAction* a : {form->Left1, form->Right1, form->Center1}) QCOMPARE(a->isChecked(), a == item);
   }
+}
+
+void FileTest::fontAndPrinterSetupDialogs() {
+  TEditForm* form = frame_->NewChild();
+  const QFont before = form->Memo1->font();
+  {
+    ModalScript script;
+    script.Cancel();
+    form->Font1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+  }
+  QCOMPARE(form->Memo1->font(), before);
+  QCOMPARE(form->Memo1->FormattingMargins(), QMargins(3, 2, 3, 2));  // applied in either case
+  QFont chosen("DejaVu Sans Mono");
+  chosen.setPointSize(20);
+  {
+    ModalScript script;
+    script.Then([&chosen](QWidget* w) {
+      auto* dialog = qobject_cast<QFontDialog*>(w);
+      if (!dialog) return;
+      dialog->setCurrentFont(chosen);
+      dialog->accept();
+    });
+    form->Font1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+  }
+  QCOMPARE(form->Memo1->font().family(), chosen.family());
+  QCOMPARE(form->Memo1->font().pointSize(), 20);
+  ModalScript script;
+  script.Cancel();
+  form->PrintSetup1->trigger();
+  QCOMPARE(script.Seen().size(), 1);
+  QVERIFY(script.Unexpected().isEmpty());
 }
 
 void FileTest::printToPdf() {

@@ -1,6 +1,7 @@
 // The application shell: start-up, the frame's menus, new and opened
 // document windows, the Window menu, the About box, help and Exit.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,7 @@ void FrameTest::shortcutsReachTheActiveMenus() {
   // The frame's File > New, then the document window's, which replaced it.
   QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(frame->EditForms().size(), 1);
+  QTRY_COMPARE(QApplication::focusWidget(), frame->ActiveEditForm()->Memo1);
   QTest::keyClick(frame->ActiveEditForm()->Memo1, Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(frame->EditForms().size(), 2);
   ModalScript script;
@@ -263,8 +265,23 @@ void FrameTest::windowMenuListsAndArranges() {
   frame->Window1->actions()[4]->trigger();
   QCOMPARE(frame->ActiveEditForm(), a);
 
+  // Tiled in horizontal bands across the whole area.
   frame->Tile1->trigger();
-  QVERIFY(!a->geometry().intersects(b->geometry()));
+  const QSize area = frame->MdiClient()->viewport()->size();
+  QCOMPARE(a->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+  QCOMPARE(b->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+  // Four windows: two columns of two.
+  TEditForm* c = frame->NewChild();
+  TEditForm* d = frame->NewChild();
+  frame->Tile1->trigger();
+  QCOMPARE(a->geometry().topLeft(), QPoint(0, 0));
+  QCOMPARE(b->geometry().topLeft(), QPoint(0, area.height() / 2));
+  QCOMPARE(c->geometry().topLeft(), QPoint(area.width() / 2, 0));
+  QCOMPARE(d->geometry().size(), QSize(area.width() - area.width() / 2, area.height() - area.height() / 2));
+  for (TEditForm* form : {c, d}) {
+    form->AllowClose();
+    delete form;
+  }
   frame->Cascade1->trigger();
   QVERIFY(a->geometry().intersects(b->geometry()));
   QVERIFY(a->pos() != b->pos());

@@ -44,10 +44,11 @@ int main(int argc, char** argv) {
     const QString guide = QDir::current().filePath("ORVGUIDE.HLP");
     if (!synthetic.isValid() || !test::WritePositionFiles(synthetic.path())) return 1;
     QFile::copy(guide, synthetic.filePath("ORVGUIDE.HLP"));
+    QFile::copy(QDir::current().filePath("coorsat.db"), synthetic.filePath("coorsat.db"));
     QDir::setCurrent(synthetic.path());
   }
   if (StartUp() != 0) return 1;
-  FrameForm->resize(1280, 760);
+  FrameForm->resize(1280, 940);
   FrameForm->show();
 
   TEditForm* first = FrameForm->NewChild();

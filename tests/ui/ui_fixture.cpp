@@ -101,6 +101,10 @@ void ModalScript::Poll() {
 
 DataDirectory::DataDirectory(const QStringList& omit) : previous_(QDir::currentPath()) {
   ok_ = dir_.isValid() && WritePositionFiles(dir_.path(), omit) && QDir::setCurrent(dir_.path());
+  // The program's site table, as shipped; the tests change only this copy.
+  const QString siteTable = dir_.filePath(QStringLiteral("coorsat.db"));
+  ok_ = ok_ && QFile::copy(QStringLiteral(ORVANE_SITE_TABLE), siteTable) &&
+        QFile::setPermissions(siteTable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 DataDirectory::~DataDirectory() { QDir::setCurrent(previous_); }

@@ -60,8 +60,8 @@ class ModalScript : public QObject {
 
 SeenModal Describe(QWidget* w);
 
-// A temporary directory with the position files, made the current directory
-// while the object lives.
+// A temporary directory with the position files and a copy of the shipped
+// site table coorsat.db, made the current directory while the object lives.
 class DataDirectory {
  public:
   explicit DataDirectory(const QStringList& omit = {});

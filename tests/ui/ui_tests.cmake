@@ -8,6 +8,7 @@ add_library(orvane_ui_test_support STATIC
 )
 target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
+target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
 
 foreach(name frame document file)
   add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
@@ -17,9 +18,23 @@ foreach(name frame document file)
   set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endforeach()
 
+# The real executable started under Xvfb: the start-up error report and a
+# normal start and exit (skipped without xvfb-run and xdotool).
+add_executable(write-ui-position-files ${CMAKE_CURRENT_LIST_DIR}/write_position_files_main.cpp)
+target_link_libraries(write-ui-position-files PRIVATE orvane_ui_test_support)
+add_test(NAME ui_startup_process
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/startup_process.sh $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-table>
+          $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
+set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
 # Screenshots of the program under Xvfb (scripts/screenshot).
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
 
-# The date entry: masked edit, date field, popup calendar, date dialogs.
-include(${CMAKE_CURRENT_LIST_DIR}/dates.cmake)
+# Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
+# orvane_ui_test_support (stand-in position files, answering modal boxes).
+file(GLOB ui_test_parts ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
+list(REMOVE_ITEM ui_test_parts ${CMAKE_CURRENT_LIST_FILE})
+foreach(part IN LISTS ui_test_parts)
+  include(${part})
+endforeach()

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The real program under Xvfb, driven by xdotool:
+#  - in a folder without position files: the "Application Error" box alone,
+#    "File not found" on standard error, exit status 1 once the box is closed;
+#  - in a folder with them: the frame "Orvane" and no document window; then
+#    from the keyboard File > New, Go, Save as table.txt, which holds the
+#    banner lines and the lines orvane-table prints, and File > Exit, which
+#    ends it with status 0.
+# usage: startup_process.sh ORVANE ORVANE_TABLE WRITE_POSITION_FILES WORKDIR
+# Exits 77 (skipped) when xvfb-run or xdotool is missing.
+set -u
+orvane=$1
+table=$2
+writer=$3
+work=$4
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
+command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
+
+if [ -z "${DISPLAY:-}" ] || [ "${STARTUP_UNDER_XVFB:-}" != 1 ]; then
+  STARTUP_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits for a window whose name matches, prints its id.
+find_window() {
+  i=0
+  while [ $i -lt 150 ]; do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/empty" "$work/data"
+
+# 1. No position files.
+cd "$work/empty"
+"$orvane" 2>"$work/stderr.txt" &
+pid=$!
+box=$(find_window "^Application Error$") || { kill $pid; fail "no Application Error box"; }
+[ -z "$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null)" ] || fail "a window showed before the error box"
+xdotool windowfocus --sync "$box" key Return
+wait $pid
+status=$?
+[ $status -eq 1 ] || fail "exit status $status, expected 1"
+grep -q "File not found" "$work/stderr.txt" || fail "standard error lacks File not found: $(cat "$work/stderr.txt")"
+echo "ok: missing files -> Application Error, File not found, exit status 1"
+
+# 2. With the position files.
+"$writer" "$work/data" || fail "cannot write position files"
+# The shipped site table beside them, as in the program's data folder.
+cp "$(dirname "$0")/../../data/coorsat.db" "$work/data/coorsat.db" || fail "cannot copy the site table"
+chmod u+w "$work/data/coorsat.db"
+cd "$work/data"
+"$orvane" 2>"$work/stderr2.txt" &
+pid=$!
+frame=$(find_window "^Orvane$") || { kill $pid; fail "no frame window"; }
+[ -z "$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null)" ] || fail "a document window is open at start"
+# Each key waits for the one before to take effect (a busy machine is slow).
+xdotool windowfocus --sync "$frame" key ctrl+n
+sleep 1.5
+xdotool key alt+g
+sleep 1.5
+xdotool key ctrl+s
+dialog=$(find_window "^Save As$") || { kill $pid; fail "Save did not ask for a name"; }
+xdotool windowfocus --sync "$dialog" type "$work/data/table.txt"
+xdotool key Return
+i=0
+while [ ! -s "$work/data/table.txt" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+{
+  printf '          Orvane\r\n                    Quessel\r\n                        Version : 2.0\r\n'
+  "$table"
+} >"$work/expected.txt"
+cmp "$work/data/table.txt" "$work/expected.txt" || { kill $pid; fail "the saved text differs from the banner and orvane-table's lines"; }
+echo "ok: File > New, Go, Save: the banner lines and the 7 lines of the table, byte for byte"
+xdotool windowfocus --sync "$frame" key alt+f
+sleep 0.3
+xdotool key x
+i=0
+while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill $pid; fail "File > Exit did not end the program"; fi
+wait $pid
+status=$?
+[ $status -eq 0 ] || fail "exit status $status after File > Exit, expected 0"
+echo "ok: with the files -> frame without document window, File > Exit, exit status 0"

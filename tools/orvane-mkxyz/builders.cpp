@@ -1,0 +1,531 @@
+#include "builders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "series_fit.h"
+#include "xyz_writer.h"
+
+namespace mkxyz {
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Distance(const Vec3& a, const Vec3& b) {
+  double s = 0;
+  for (int q = 0; q < 3; ++q) s += (a[q] - b[q]) * (a[q] - b[q]);
+  return std::sqrt(s);
+}
+
+// The span a single-block file is fitted over.
+constexpr double kBarycentMargin = 1.0;
+
+// The fast part of a vector (the centre's wobble), fitted as group-0 terms over
+// one block on its own fine grid. Satellite files share theirs, so the fits
+// are kept.
+orvane::PositionBlock FitFast(const FileSettings& s, double start, double length, const SourceFn& fast,
+                              double& maxKm) {
+  FitSpec off;
+  off.start = start;
+  off.length = length;
+  off.highestGroup = 0;
+  off.polyLines = 1;  // the wobble has a mean of about a kilometre
+  const double n = std::round(length / s.offsetStep);
+  const double step = length / n;
+  std::vector<double> grid(static_cast<size_t>(n) + 1), ct;
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = start + static_cast<double>(i) * step;
+  off.gridFirst = start;
+  off.gridStep = step;
+  off.grid = fast(grid);
+  const size_t every = grid.size() > 20000 ? 7 : 1;
+  for (size_t i = 0; i + 1 < grid.size(); i += every) ct.push_back(grid[i] + 0.5 * step);
+  off.checkTimes = ct;
+  off.checkValues = fast(ct);
+  off.maxTerms = s.offsetTerms;
+  off.targetAu = s.offsetTargetKm / kAuKm;
+  off.minFrequency = 0.05;
+  FitResult r = FitSeries(off);
+  maxKm = r.checkMaxAu * kAuKm;
+  if (std::getenv("MKXYZ_DEBUG")) {
+    std::fprintf(stderr, "fast %.1f: %d terms, check %.4f km:", start, r.termsPerCoordinate, maxKm);
+    for (const auto& f : r.frequencies) std::fprintf(stderr, " %.6f", f.first);
+    std::fprintf(stderr, "\n");
+  }
+  return r.block;
+}
+
+std::mutex fast_cache_mutex;
+std::map<std::pair<double, double>, std::pair<orvane::PositionBlock, double>> fast_cache;
+
+orvane::PositionBlock CachedFast(const FileSettings& s, double start, double length, const SourceFn& fast,
+                                 double& maxKm) {
+  const auto key = std::make_pair(start, length);
+  {
+    std::lock_guard<std::mutex> lock(fast_cache_mutex);
+    const auto it = fast_cache.find(key);
+    if (it != fast_cache.end()) {
+      maxKm = it->second.second;
+      return it->second.first;
+    }
+  }
+  orvane::PositionBlock b = FitFast(s, start, length, fast, maxKm);
+  std::lock_guard<std::mutex> lock(fast_cache_mutex);
+  fast_cache[key] = {b, maxKm};
+  return b;
+}
+
+}  // namespace
+
+SourceFn SwissSourceFor(int fileIndex) {
+  return [fileIndex](const std::vector<double>& times) {
+    std::vector<Vec3> out(times.size());
+    for (size_t i = 0; i < times.size(); ++i) {
+      switch (fileIndex) {
+        case 1: out[i] = EmbMinusEarth(times[i]); break;
+        case 2: out[i] = EarthMoonBarycentre(times[i]); break;
+        case 3: out[i] = JupiterCentre(times[i]); break;
+        default: throw std::invalid_argument("no Swiss Ephemeris source for file index " + std::to_string(fileIndex));
+      }
+    }
+    return out;
+  };
+}
+
+SourceFn TableSource(const Tabulated& table) {
+  return [&table](const std::vector<double>& times) {
+    std::vector<Vec3> out(times.size());
+    for (size_t i = 0; i < times.size(); ++i) out[i] = table.At(times[i]);
+    return out;
+  };
+}
+
+SourceFn CentreOffsetSource(double sign) {
+  return [sign](const std::vector<double>& times) {
+    std::vector<Vec3> out(times.size());
+    for (size_t i = 0; i < times.size(); ++i) {
+      const State d = JupiterCentreOffset(times[i]);
+      out[i] = {sign * d[0], sign * d[1], sign * d[2]};
+    }
+    return out;
+  };
+}
+
+SourceFn JovicentricSource(const Tabulated& barycentric) {
+  return [&barycentric](const std::vector<double>& times) {
+    std::vector<Vec3> out(times.size());
+    for (size_t i = 0; i < times.size(); ++i) {
+      const Vec3 b = barycentric.At(times[i]);
+      const State d = JupiterCentreOffset(times[i]);
+      out[i] = {b[0] - d[0], b[1] - d[1], b[2] - d[2]};
+    }
+    return out;
+  };
+}
+
+FileSettings DefaultSettings(const std::string& fileName) {
+  FileSettings s;
+  s.name = fileName;
+  if (fileName == "BARYCENT.XYZ") {
+    s.index = 1;
+    s.length = 0.0;
+    s.highestGroup = 0;
+    s.polyLines = 1;
+    s.gridStep = 1.0;
+    s.targetKm = 0.6;
+    s.maxTerms = 250;
+    s.peaksPerPass = 2;
+    s.sweepEvery = 6;
+    s.minFrequency = 1e-5;
+  } else if (fileName == "EMB.XYZ") {
+    s.index = 2;
+    s.length = 200.0;
+    s.highestGroup = 2;
+    s.gridStep = 1.0;
+    s.targetKm = 0.5;
+    s.maxTerms = 90;
+  } else if (fileName == "JUPITER.XYZ") {
+    s.index = 3;
+    s.length = orvane::ValidityInterval[3].last - orvane::ValidityInterval[3].first;
+    s.highestGroup = 2;
+    s.gridStep = 4.0;
+    s.targetKm = 1.0;
+    s.maxTerms = 250;
+    s.peaksPerPass = 1;
+    s.offsetTerms = 12;
+    s.offsetTargetKm = 0.3;
+  } else {
+    s.index = 4;
+    s.length = 500.0;
+    s.highestGroup = 2;
+    s.gridStep = 1.0;
+    s.targetKm = 0.3;
+    s.maxTerms = 120;
+    s.offsetTerms = 6;
+    s.offsetTargetKm = 0.12;
+  }
+  return s;
+}
+
+int BlocksNeeded(int fileIndex, double length) {
+  if (fileIndex == 1 || fileIndex == 3) return 1;
+  const auto& v = orvane::ValidityInterval[fileIndex];
+  // The block the evaluator asks for at the last valid date, as it numbers them.
+  const double b = std::trunc((v.last - v.first) / length);
+  return static_cast<int>(b) + 1;
+}
+
+void MeasureFile(const std::string& path, int fileIndex, const SourceFn& source, const std::vector<double>& times,
+                 double& maxKm, double& rmsKm, double& maxAt) {
+  orvane::PositionFile f;
+  f.Open(path, fileIndex);
+  bool fresh = true;
+  const std::vector<Vec3> truth = source(times);
+  maxKm = 0;
+  maxAt = 0;
+  double ss = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    double xyz[3];
+    f.Evaluate(times[i], xyz, fresh);
+    const double d = Distance({xyz[0], xyz[1], xyz[2]}, truth[i]) * kAuKm;
+    if (!std::isfinite(d)) throw std::runtime_error(path + ": non-finite value at JD " + std::to_string(times[i]));
+    if (d > maxKm) {
+      maxKm = d;
+      maxAt = times[i];
+    }
+    ss += d * d;
+  }
+  rmsKm = times.empty() ? 0 : std::sqrt(ss / static_cast<double>(times.size()));
+  f.Close();
+}
+
+FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::string& path,
+                      const SourceFn& offsetSource) {
+  const auto began = std::chrono::steady_clock::now();
+  FileFigures fig;
+  fig.name = s.name;
+  fig.index = s.index;
+  const auto& valid = orvane::ValidityInterval[s.index];
+  std::vector<orvane::PositionBlock> blocks;
+  std::mt19937_64 rng(0x5eedULL + static_cast<unsigned>(s.index) * 977u + std::hash<std::string>{}(s.name));
+  std::vector<double> reportTimes;  // off-grid instants for the measurement of the written file
+
+  auto gridOf = [&](double a, double b, double h, double& step) {
+    const double n = std::max(8.0, std::round((b - a) / h));
+    step = (b - a) / n;
+    std::vector<double> t(static_cast<size_t>(n) + 1);
+    for (size_t i = 0; i < t.size(); ++i) t[i] = a + static_cast<double>(i) * step;
+    return t;
+  };
+  auto midpoints = [](const std::vector<double>& t) {
+    std::vector<double> m(t.size() - 1);
+    for (size_t i = 0; i + 1 < t.size(); ++i) m[i] = 0.5 * (t[i] + t[i + 1]);
+    return m;
+  };
+
+  if (s.index == 2 || s.index == 4) {
+    const int n = BlocksNeeded(s.index, s.length);
+    double fastWorst = 0;
+    for (int b = 0; b < n; ++b) {
+      FitSpec spec;
+      spec.start = valid.first + b * s.length;
+      spec.length = s.length;
+      spec.highestGroup = s.highestGroup;
+      spec.polyLines = s.polyLines;
+      double step;
+      const std::vector<double> grid = gridOf(spec.start, spec.start + spec.length, s.gridStep, step);
+      spec.gridFirst = spec.start;
+      spec.gridStep = step;
+      spec.grid = source(grid);
+      spec.checkTimes = midpoints(grid);
+      spec.checkValues = source(spec.checkTimes);
+      orvane::PositionBlock fastBlock;
+      if (s.offsetTerms > 0) {
+        if (!offsetSource) throw std::invalid_argument(s.name + " needs the fast part's source");
+        double fk;
+        fastBlock = CachedFast(s, spec.start, spec.length, offsetSource, fk);
+        fastWorst = std::max(fastWorst, fk);
+        const std::vector<Vec3> og = offsetSource(grid), om = offsetSource(spec.checkTimes);
+        for (size_t i = 0; i < grid.size(); ++i)
+          for (int q = 0; q < 3; ++q) spec.grid[i][q] -= og[i][q];
+        for (size_t i = 0; i < spec.checkTimes.size(); ++i)
+          for (int q = 0; q < 3; ++q) spec.checkValues[i][q] -= om[i][q];
+      }
+      spec.maxTerms = s.maxTerms - (s.offsetTerms > 0 ? TermsPerCoordinate(fastBlock) : 0);
+      spec.targetAu = s.targetKm / kAuKm;
+      spec.peaksPerPass = s.peaksPerPass;
+      spec.trace = std::getenv("MKXYZ_TRACE_BLOCK") && std::atoi(std::getenv("MKXYZ_TRACE_BLOCK")) == b;
+      FitResult r = FitSeries(spec);
+      if (std::getenv("MKXYZ_DEBUG"))
+        std::fprintf(stderr, "%s block %d: %d terms, grid %.4f km, check %.4f km\n", s.name.c_str(), b,
+                     r.termsPerCoordinate, r.gridMaxAu * kAuKm, r.checkMaxAu * kAuKm);
+      if (s.offsetTerms > 0) AddSeries(r.block, fastBlock);
+      blocks.push_back(std::move(r.block));
+      // Report instants: the check grid within the validity interval, and random ones.
+      std::uniform_real_distribution<double> u(spec.start, spec.start + spec.length);
+      for (double t : spec.checkTimes)
+        if (t <= valid.last) reportTimes.push_back(t);
+      for (int k = 0; k < 200; ++k) {
+        const double t = u(rng);
+        if (t <= valid.last) reportTimes.push_back(t);
+      }
+    }
+    if (s.offsetTerms > 0)
+      fig.notes.push_back("Jupiter's centre about the system barycentre: up to " + std::to_string(s.offsetTerms) +
+                          " group-0 terms a block, fitted on a " + std::to_string(s.offsetStep).substr(0, 4) +
+                          "-day grid, worst " + std::to_string(fastWorst).substr(0, 5) + " km");
+  } else if (s.index == 1) {
+    const double a = orvane::ValidityInterval[2].first - kBarycentMargin;
+    const double b = orvane::ValidityInterval[3].last + kBarycentMargin;
+    FitSpec spec;
+    spec.length = 0.0;
+    spec.highestGroup = 0;
+    spec.polyLines = s.polyLines;
+    double step;
+    const std::vector<double> grid = gridOf(a, b, s.gridStep, step);
+    spec.start = std::round(0.5 * (a + b)) + 0.5;
+    spec.gridFirst = a;
+    spec.gridStep = step;
+    spec.grid = source(grid);
+    spec.checkTimes = midpoints(grid);
+    spec.checkValues = source(spec.checkTimes);
+    spec.maxTerms = s.maxTerms;
+    spec.targetAu = s.targetKm / kAuKm;
+    spec.peaksPerPass = s.peaksPerPass;
+    spec.sweepEvery = s.sweepEvery;
+    spec.minFrequency = s.minFrequency;
+    FitResult r = FitSeries(spec);
+    blocks.push_back(std::move(r.block));
+    reportTimes = spec.checkTimes;
+    std::uniform_real_distribution<double> u(a, b);
+    for (int k = 0; k < 20000; ++k) reportTimes.push_back(u(rng));
+    fig.notes.push_back("one block of length 0 (series in days from JD " + std::to_string(spec.start) +
+                        "), fitted from JD " + std::to_string(a) + " to " + std::to_string(b) +
+                        "; the file's validity interval is wider, but BARYCENT is only ever evaluated with EMB");
+  } else {
+    // Jupiter: the system barycentre's slow motion on a coarse grid, plus the
+    // centre's offset from it (the Galilean satellites' pull, periods of 1.8 to
+    // 17 days) on a fine grid, as one block.
+    const double a = valid.first, b = valid.last;
+    orvane::PositionBlock block;
+    double step;
+    if (s.offsetTerms > 0) {
+      if (!offsetSource) throw std::invalid_argument("JUPITER.XYZ needs the centre's offset");
+      double fk;
+      block = FitFast(s, a, b - a, offsetSource, fk);
+      fig.notes.push_back("Jupiter's centre about the system barycentre: " + std::to_string(TermsPerCoordinate(block)) +
+                          " group-0 terms fitted on a 0.25-day grid, max " + std::to_string(fk).substr(0, 5) +
+                          " km on its own check grid");
+    }
+    FitSpec bary;
+    bary.start = a;
+    bary.length = b - a;
+    bary.highestGroup = s.highestGroup;
+    bary.polyLines = s.polyLines;
+    const std::vector<double> grid = gridOf(a, b, s.gridStep, step);
+    bary.gridFirst = a;
+    bary.gridStep = step;
+    bary.grid = source(grid);
+    const std::vector<double> mid = midpoints(grid);
+    std::vector<Vec3> midValues = source(mid);
+    if (s.offsetTerms > 0) {
+      const std::vector<Vec3> og = offsetSource(grid), om = offsetSource(mid);
+      for (size_t i = 0; i < grid.size(); ++i)
+        for (int q = 0; q < 3; ++q) bary.grid[i][q] -= og[i][q];
+      for (size_t i = 0; i < mid.size(); ++i)
+        for (int q = 0; q < 3; ++q) midValues[i][q] -= om[i][q];
+    }
+    bary.checkTimes = mid;
+    bary.checkValues = midValues;
+    bary.maxTerms = s.maxTerms - TermsPerCoordinate(block);
+    bary.targetAu = s.targetKm / kAuKm;
+    bary.peaksPerPass = s.peaksPerPass;
+    bary.sweepEvery = s.sweepEvery;
+    FitResult rb = FitSeries(bary);
+    if (s.offsetTerms > 0) {
+      AddSeries(rb.block, block);
+    }
+    blocks.push_back(std::move(rb.block));
+    std::uniform_real_distribution<double> u(a, b);
+    for (int k = 0; k < 30000; ++k) reportTimes.push_back(u(rng));
+  }
+
+  // Limits of the format.
+  for (const auto& blk : blocks)
+    for (const auto& c : blk.Coordinate) {
+      const int terms = c.TermCount[0] + c.TermCount[1] + c.TermCount[2];
+      if (terms > orvane::TermCapacity || c.Degree > orvane::MaxDegree || blk.HighestGroup > orvane::MaxGroup)
+        throw std::runtime_error(s.name + ": a block exceeds the format's limits");
+    }
+
+  std::string label = s.name.substr(0, s.name.find('.'));
+  fig.bytes = WritePositionFile(path, blocks, label);
+  fig.blocks = static_cast<int>(blocks.size());
+  fig.termsMin = 1 << 30;
+  double sum = 0;
+  for (const auto& blk : blocks) {
+    const int t = TermsPerCoordinate(blk);
+    fig.termsMin = std::min(fig.termsMin, t);
+    fig.termsMax = std::max(fig.termsMax, t);
+    sum += t;
+  }
+  fig.termsMean = sum / static_cast<double>(blocks.size());
+
+  // Read back: first and last valid dates, both sides of every boundary.
+  std::vector<double> edges;
+  const double lo = s.index == 1 ? orvane::ValidityInterval[2].first : valid.first;
+  const double hi = s.index == 1 ? orvane::ValidityInterval[3].last : valid.last;
+  edges.push_back(lo);
+  if (s.index == 2 || s.index == 4) {
+    for (int b = 1; b < fig.blocks; ++b) {
+      const double t = valid.first + b * s.length;
+      if (t - 1e-6 <= valid.last) edges.push_back(t - 1e-6);
+      if (t <= valid.last) edges.push_back(t);
+    }
+  }
+  edges.push_back(hi);
+  reportTimes.insert(reportTimes.end(), edges.begin(), edges.end());
+  std::sort(reportTimes.begin(), reportTimes.end());
+  reportTimes.erase(std::remove_if(reportTimes.begin(), reportTimes.end(), [&](double t) { return t < lo || t > hi; }),
+                    reportTimes.end());
+  MeasureFile(path, s.index, source, reportTimes, fig.maxKm, fig.rmsKm, fig.maxKmAt);
+  fig.checkPoints = reportTimes.size();
+  fig.seconds = Seconds(began);
+  return fig;
+}
+
+SatelliteContext PrepareSatellites(double first, double last) {
+  SatelliteContext ctx;
+  ctx.first = first;
+  ctx.last = last;
+  ctx.perturbers = BuildPerturbers(first - 10, last + 10);
+  // Offset of Jupiter's centre from the system barycentre on the output grid.
+  const size_t n = static_cast<size_t>(std::llround((last - first) / ctx.step)) + 1;
+  std::vector<Vec3> p(n), v(n);
+  for (size_t i = 0; i < n; ++i) {
+    const State d = JupiterCentreOffset(first + static_cast<double>(i) * ctx.step);
+    p[i] = {d[0], d[1], d[2]};
+    v[i] = {d[3], d[4], d[5]};
+  }
+  ctx.offset = Tabulated::Uniform(first, ctx.step, std::move(p));
+  ctx.offsetVelocity = Tabulated::Uniform(first, ctx.step, std::move(v));
+  return ctx;
+}
+
+namespace {
+
+State ToBarycentric(const State& jovicentric, double jd) {
+  const State off = JupiterCentreOffset(jd);
+  State s = jovicentric;
+  for (int q = 0; q < 6; ++q) s[q] += off[q] * kAuKm;
+  return s;
+}
+
+double GeocentricJupiterKm(double jd) {
+  return Distance(JupiterCentre(jd), BarycentricPosition(Body::Earth, jd)) * kAuKm;
+}
+
+constexpr double kArcsecPerRadian = 206264.80624709636;
+
+}  // namespace
+
+SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<OsculatingElements>& elements,
+                          const std::string& satellite, bool checks) {
+  const auto began = std::chrono::steady_clock::now();
+  SatelliteRun run;
+  run.satellite = satellite;
+  const OsculatingElements& el = FindElements(elements, satellite, "2026");
+  run.name = el.name;
+  const State s0 = ToBarycentric(ElementsToState(el, ctx.model), el.epoch);
+  const double kq = (el.epoch - ctx.first) / ctx.step;
+  if (std::abs(kq - std::round(kq)) > 1e-9 || el.epoch < ctx.first || el.epoch > ctx.last)
+    throw std::runtime_error(satellite + ": the epoch is not on the output grid");
+  const size_t k = static_cast<size_t>(std::llround(kq));
+  const size_t n = ctx.offset.Size();
+  std::vector<double> back, fwd;
+  for (size_t i = k; i-- > 0;) back.push_back(ctx.offset.Time(i));
+  for (size_t i = k + 1; i < n; ++i) fwd.push_back(ctx.offset.Time(i));
+  const double tol = kIntegrationTolerance;
+  std::vector<State> sb = Integrate(ctx.model, ctx.perturbers, s0, el.epoch, back, tol);
+  std::vector<State> sf = Integrate(ctx.model, ctx.perturbers, s0, el.epoch, fwd, tol);
+  std::vector<State> all(n);
+  for (size_t j = 0; j < sb.size(); ++j) all[k - 1 - j] = sb[j];
+  all[k] = s0;
+  for (size_t j = 0; j < sf.size(); ++j) all[k + 1 + j] = sf[j];
+  std::vector<Vec3> bar(n);
+  for (size_t i = 0; i < n; ++i)
+    for (int q = 0; q < 3; ++q) bar[i][q] = all[i][q] / kAuKm;
+  run.barycentric = Tabulated::Uniform(ctx.first, ctx.step, std::move(bar));
+
+  if (checks) {
+    // Round trip: from the start of the span back to the epoch.
+    const std::vector<State> rt = Integrate(ctx.model, ctx.perturbers, all[0], ctx.first, {el.epoch}, tol);
+    run.roundTripKm = Distance({rt[0][0], rt[0][1], rt[0][2]}, {s0[0], s0[1], s0[2]});
+    // A tolerance 100 times tighter, compared every 100 days.
+    std::vector<double> tb, tf;
+    std::vector<size_t> ib, iff;
+    for (size_t i = k; i-- > 0;)
+      if ((k - i) % 200 == 0 || i == 0) tb.push_back(ctx.offset.Time(i)), ib.push_back(i);
+    for (size_t i = k + 1; i < n; ++i)
+      if ((i - k) % 200 == 0 || i == n - 1) tf.push_back(ctx.offset.Time(i)), iff.push_back(i);
+    const std::vector<State> xb = Integrate(ctx.model, ctx.perturbers, s0, el.epoch, tb, tol / 100);
+    const std::vector<State> xf = Integrate(ctx.model, ctx.perturbers, s0, el.epoch, tf, tol / 100);
+    double worst = 0;
+    for (size_t j = 0; j < xb.size(); ++j)
+      worst = std::max(worst, Distance({xb[j][0], xb[j][1], xb[j][2]}, {all[ib[j]][0], all[ib[j]][1], all[ib[j]][2]}));
+    for (size_t j = 0; j < xf.size(); ++j)
+      worst = std::max(worst, Distance({xf[j][0], xf[j][1], xf[j][2]}, {all[iff[j]][0], all[iff[j]][1], all[iff[j]][2]}));
+    run.toleranceKm = worst;
+    // The 2008 elements, 18 years back.
+    const OsculatingElements& old = FindElements(elements, satellite, "2008");
+    const State o0 = ToBarycentric(ElementsToState(old, ctx.model), old.epoch);
+    const std::vector<State> o1 = Integrate(ctx.model, ctx.perturbers, o0, old.epoch, {el.epoch}, tol);
+    const State oj = ElementsToState(el, ctx.model);
+    const State offE = JupiterCentreOffset(el.epoch);
+    Vec3 o26{o1[0][0] - offE[0] * kAuKm, o1[0][1] - offE[1] * kAuKm, o1[0][2] - offE[2] * kAuKm};
+    run.diff2008At2026Km = Distance(o26, {oj[0], oj[1], oj[2]});
+    run.diff2008At2026Arcsec = run.diff2008At2026Km / GeocentricJupiterKm(el.epoch) * kArcsecPerRadian;
+    const State oldJ = ElementsToState(old, ctx.model);
+    const Vec3 ours = JovicentricSource(run.barycentric)({old.epoch})[0];
+    run.diffAt2008Km = Distance({ours[0] * kAuKm, ours[1] * kAuKm, ours[2] * kAuKm}, {oldJ[0], oldJ[1], oldJ[2]});
+    run.diffAt2008Arcsec = run.diffAt2008Km / GeocentricJupiterKm(old.epoch) * kArcsecPerRadian;
+  }
+  run.seconds = Seconds(began);
+  return run;
+}
+
+void RunParallel(std::vector<std::function<void()>> tasks, int threads) {
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex m;
+  auto worker = [&]() {
+    for (;;) {
+      const size_t i = next.fetch_add(1);
+      if (i >= tasks.size()) return;
+      try {
+        tasks[i]();
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace mkxyz

@@ -1,0 +1,106 @@
+// Building the eleven position files: sampling the sources, fitting every
+// block, writing the files and reading them back through the program's own
+// reader to measure what they deliver.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ephemeris/position_file.h"
+#include "satellites.h"
+#include "swiss_source.h"
+#include "tabulated.h"
+
+namespace mkxyz {
+
+// A source gives the file's vector (au) at a batch of instants.
+using SourceFn = std::function<std::vector<Vec3>(const std::vector<double>&)>;
+
+SourceFn SwissSourceFor(int fileIndex);  // 1 BARYCENT, 2 EMB, 3 JUPITER
+SourceFn TableSource(const Tabulated& table);
+// Jupiter's centre minus the system barycentre, times `sign`.
+SourceFn CentreOffsetSource(double sign);
+// A satellite relative to Jupiter's centre: the integration minus the centre's offset.
+SourceFn JovicentricSource(const Tabulated& barycentric);
+
+// Settings of one file's fit.
+struct FileSettings {
+  std::string name;       // "EMB.XYZ"
+  int index = 2;          // file index 1..4
+  double length = 0.0;    // block length (days); 0 for BARYCENT's series in days
+  int highestGroup = 2;
+  int polyLines = 2;
+  double gridStep = 1.0;  // fitting grid (days)
+  double targetKm = 0.5;  // per-block aim on the check grid
+  int maxTerms = 250;
+  int peaksPerPass = 1;
+  int sweepEvery = 1;          // passes between re-refinements of all frequencies
+  double minFrequency = -1.0;  // rad/day; default 1 / span
+  // Jupiter: the centre's offset from the system barycentre, fitted on its own grid.
+  int offsetTerms = 0;
+  double offsetStep = 0.25;
+  double offsetTargetKm = 0.1;
+};
+
+FileSettings DefaultSettings(const std::string& fileName);
+
+struct FileFigures {
+  std::string name;
+  int index = 0;
+  int blocks = 0;
+  int termsMin = 0, termsMax = 0;  // per coordinate, over the blocks
+  double termsMean = 0;
+  size_t bytes = 0;
+  double maxKm = 0, rmsKm = 0;     // written file against its source, off the fitting grid
+  double maxKmAt = 0;              // where the maximum is
+  size_t checkPoints = 0;
+  double seconds = 0;
+  std::string source;
+  std::vector<std::string> notes;
+};
+
+// The first and last date of the span a file must cover and the blocks it needs.
+int BlocksNeeded(int fileIndex, double length);
+
+// Fits every block of a file from `source` and writes it to `path`; then reads
+// it back with orvane::PositionFile, evaluates it at its first and last valid
+// dates, at both sides of every block boundary and on the check grid, and
+// measures it against the source. Throws on any failure.
+FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::string& path,
+                      const SourceFn& offsetSource = {});
+
+// Reads a written file back and measures it against `source` at `times`
+// (ascending), through the core's reader.
+void MeasureFile(const std::string& path, int fileIndex, const SourceFn& source, const std::vector<double>& times,
+                 double& maxKm, double& rmsKm, double& maxAt);
+
+// The satellites' source: the integration of the 2026 elements.
+struct SatelliteRun {
+  std::string satellite, name;
+  Tabulated barycentric;  // relative to the Jupiter-system barycentre, au, from the integration
+  double roundTripKm = 0;      // epoch -> start of the span -> epoch
+  double toleranceKm = 0;      // largest change over the span with a 100x tighter tolerance
+  double diff2008At2026Km = 0, diff2008At2026Arcsec = 0;  // 2008 set integrated forward
+  double diffAt2008Km = 0, diffAt2008Arcsec = 0;          // 2026 integration at the 2008 epoch
+  double seconds = 0;
+};
+
+struct SatelliteContext {
+  JovianModel model;
+  Perturbers perturbers;
+  Tabulated offset;  // Jupiter's centre minus the system barycentre, au
+  Tabulated offsetVelocity;
+  double first = 0, last = 0;  // span integrated
+  double step = 0.5;           // output grid
+};
+
+SatelliteContext PrepareSatellites(double first, double last);
+SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<OsculatingElements>& elements,
+                          const std::string& satellite, bool checks);
+
+// Runs tasks on `threads` threads.
+void RunParallel(std::vector<std::function<void()>> tasks, int threads);
+
+}  // namespace mkxyz

@@ -1,0 +1,319 @@
+// orvane-mkxyz: writes the eleven position files (BARYCENT.XYZ, EMB.XYZ,
+// JUPITER.XYZ, J6.XYZ .. J13.XYZ) and a report of their accuracy.
+//
+//   orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]
+//                [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]
+//                [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]
+//
+// Planets come from Swiss Ephemeris, the satellites from an integration of
+// their 2026 osculating elements; --horizons makes one file from a JPL
+// Horizons VECTORS export instead.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "horizons.h"
+#include "satellites.h"
+#include "swiss_source.h"
+
+#ifndef ORVANE_MKXYZ_ELEMENTS
+#define ORVANE_MKXYZ_ELEMENTS "satellite-elements.tsv"
+#endif
+
+using namespace mkxyz;
+
+namespace {
+
+const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
+                                 "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
+
+void Usage() {
+  std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
+               "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
+               "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
+               "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
+}
+
+std::string Canonical(std::string n) {
+  for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (n.find('.') == std::string::npos) n += ".XYZ";
+  return n;
+}
+
+bool IsKnown(const std::string& n) {
+  for (const char* f : kAllFiles)
+    if (n == f) return true;
+  return false;
+}
+
+std::pair<std::string, std::string> SplitAssign(const std::string& a) {
+  const size_t p = a.find('=');
+  if (p == std::string::npos) throw std::runtime_error("expected NAME=VALUE, got " + a);
+  const std::string name = Canonical(a.substr(0, p));
+  if (!IsKnown(name)) throw std::runtime_error("unknown position file " + name);
+  return {name, a.substr(p + 1)};
+}
+
+std::string Fixed(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir = "data", report, elementsPath = ORVANE_MKXYZ_ELEMENTS;
+  int threads = 6;
+  std::set<std::string> only;
+  std::map<std::string, std::string> horizons;
+  std::map<std::string, FileSettings> settings;
+  for (const char* f : kAllFiles) settings[f] = DefaultSettings(f);
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string a = argv[i];
+      auto value = [&]() -> std::string {
+        if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+        return argv[++i];
+      };
+      if (a == "--out") outDir = value();
+      else if (a == "--report") report = value();
+      else if (a == "--threads") threads = std::stoi(value());
+      else if (a == "--ephe") SetEphemerisPath(value());
+      else if (a == "--elements") elementsPath = value();
+      else if (a == "--only") {
+        std::stringstream ss(value());
+        std::string n;
+        while (std::getline(ss, n, ',')) {
+          n = Canonical(n);
+          if (!IsKnown(n)) throw std::runtime_error("unknown position file " + n);
+          only.insert(n);
+        }
+      } else if (a == "--horizons") {
+        const auto [n, p] = SplitAssign(value());
+        horizons[n] = p;
+      } else if (a == "--length") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].length = std::stod(v);
+        if (settings[n].index == 1 || settings[n].index == 3) throw std::runtime_error(n + " holds one block");
+        if (!(settings[n].length > 0)) throw std::runtime_error("block length must be above 0");
+      } else if (a == "--target") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].targetKm = std::stod(v);
+      } else if (a == "--max-terms") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].maxTerms = std::stoi(v);
+        if (settings[n].maxTerms < 1 || settings[n].maxTerms > 250) throw std::runtime_error("terms must be 1 to 250");
+      } else if (a == "--help" || a == "-h") {
+        Usage();
+        return 0;
+      } else {
+        Usage();
+        throw std::runtime_error("unknown argument " + a);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "orvane-mkxyz: " << e.what() << "\n";
+    return 2;
+  }
+
+  try {
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<std::string> files;
+    for (const char* f : kAllFiles)
+      if (only.empty() || only.count(f)) files.push_back(f);
+    std::string why;
+    bool needSwiss = false;
+    for (const auto& f : files) needSwiss = needSwiss || !horizons.count(f);
+    if (needSwiss && !SwissDataAvailable(&why))
+      throw std::runtime_error("Swiss Ephemeris data not usable: " + why);
+    std::filesystem::create_directories(outDir);
+
+    // Horizons tables replace a file's source.
+    std::map<std::string, HorizonsTable> tables;
+    std::map<std::string, Tabulated> tableSources;
+    for (const auto& [name, path] : horizons) {
+      if (!std::count(files.begin(), files.end(), name)) continue;
+      HorizonsTable t = ReadHorizonsVectors(path);
+      const FileSettings& s = settings[name];
+      const auto& v = orvane::ValidityInterval[s.index];
+      double lo = v.first, hi = v.last;
+      if (s.index == 1) {
+        lo = orvane::ValidityInterval[2].first - 1.0;
+        hi = orvane::ValidityInterval[3].last + 1.0;
+      } else if (s.index != 3) {
+        hi = v.first + BlocksNeeded(s.index, s.length) * s.length;
+      }
+      if (t.jd.front() > lo || t.jd.back() < hi)
+        throw std::runtime_error(path + " covers JD " + Fixed(t.jd.front(), 1) + " to " + Fixed(t.jd.back(), 1) +
+                                 "; " + name + " needs JD " + Fixed(lo, 1) + " to " + Fixed(hi, 1));
+      std::cerr << name << ": from " << path << " (" << t.jd.size() << " rows, " << t.target << " from " << t.centre
+                << (t.ecliptic ? ", ecliptic" : ", equator") << ")\n";
+      tableSources[name] = AsTable(t);
+      tables[name] = std::move(t);
+    }
+
+    // The satellites' integration context.
+    std::vector<std::string> satellites;
+    double satLast = orvane::ValidityInterval[4].last;
+    for (const auto& f : files)
+      if (settings[f].index == 4 && !horizons.count(f)) {
+        satellites.push_back(f);
+        satLast = std::max(satLast, orvane::ValidityInterval[4].first +
+                                        BlocksNeeded(4, settings[f].length) * settings[f].length);
+      }
+    std::vector<OsculatingElements> elements;
+    SatelliteContext ctx;
+    if (!satellites.empty()) {
+      elements = ReadElements(elementsPath);
+      std::cerr << "tabulating the Sun, Saturn and Jupiter's centre...\n";
+      ctx = PrepareSatellites(orvane::ValidityInterval[4].first, std::ceil(satLast) + 1.5);
+    }
+
+    std::mutex m;
+    std::map<std::string, FileFigures> figures;
+    std::map<std::string, SatelliteRun> runs;
+    std::vector<std::function<void()>> tasks;
+    // The largest first: Jupiter and BARYCENT take longest.
+    std::vector<std::string> order;
+    for (const char* f : {"JUPITER.XYZ", "BARYCENT.XYZ"})
+      if (std::count(files.begin(), files.end(), f)) order.push_back(f);
+    for (const auto& f : files)
+      if (f != "JUPITER.XYZ" && f != "BARYCENT.XYZ") order.push_back(f);
+    for (const auto& name : order) {
+      tasks.push_back([&, name]() {
+        const FileSettings& s = settings[name];
+        const std::string path = (std::filesystem::path(outDir) / name).string();
+        FileFigures fig;
+        if (tableSources.count(name)) {
+          fig = BuildFile(s, TableSource(tableSources.at(name)), path,
+                          s.index == 3 ? SourceFn([](const std::vector<double>& t) {
+                            std::vector<Vec3> o(t.size(), Vec3{0, 0, 0});
+                            return o;
+                          })
+                                       : SourceFn());
+          fig.source = "JPL Horizons vectors " + horizons.at(name) + " (" + tables.at(name).target + ")";
+        } else if (s.index == 4) {
+          const std::string sat = name.substr(0, name.find('.'));
+          SatelliteRun run = RunSatellite(ctx, elements, sat, true);
+          {
+            std::lock_guard<std::mutex> lock(m);
+            std::cerr << sat << " integrated in " << Fixed(run.seconds, 1) << " s\n";
+          }
+          fig = BuildFile(s, JovicentricSource(run.barycentric), path, CentreOffsetSource(-1.0));
+          fig.source = "integration of the 2026 elements of " + run.name;
+          std::lock_guard<std::mutex> lock(m);
+          runs[name] = std::move(run);
+        } else {
+          SourceFn offset;
+          if (s.index == 3) offset = CentreOffsetSource(1.0);
+          fig = BuildFile(s, SwissSourceFor(s.index), path, offset);
+          fig.source = "Swiss Ephemeris";
+        }
+        std::lock_guard<std::mutex> lock(m);
+        std::cerr << name << ": " << fig.blocks << " blocks, " << fig.termsMin << "-" << fig.termsMax
+                  << " terms, " << fig.bytes << " bytes, max " << Fixed(fig.maxKm, 3) << " km, RMS "
+                  << Fixed(fig.rmsKm, 3) << " km, " << Fixed(fig.seconds, 1) << " s\n";
+        figures[name] = fig;
+      });
+    }
+    RunParallel(std::move(tasks), threads);
+
+    // Swiss Ephemeris' own steps in Jupiter's barycentric position.
+    std::vector<std::pair<double, double>> jumps;
+    if (figures.count("JUPITER.XYZ") && !tableSources.count("JUPITER.XYZ")) {
+      for (double t = 2418496.5; t < 2469420.5; t += 4000.0) {
+        const Vec3 a = JupiterCentre(t - 1e-7), b = JupiterCentre(t + 1e-7);
+        double d = 0;
+        for (int q = 0; q < 3; ++q) d += (a[q] - b[q]) * (a[q] - b[q]);
+        jumps.emplace_back(t, std::sqrt(d) * kAuKm);
+      }
+    }
+
+    // Machine-readable figures, read by the tests.
+    {
+      std::ofstream tsv(std::filesystem::path(outDir) / "fit-figures.tsv");
+      tsv << "file\tindex\tblocks\tterms_min\tterms_max\tbytes\tmax_km\trms_km\n";
+      for (const char* f : kAllFiles) {
+        if (!figures.count(f)) continue;
+        const auto& g = figures[f];
+        tsv << g.name << "\t" << g.index << "\t" << g.blocks << "\t" << g.termsMin << "\t" << g.termsMax << "\t"
+            << g.bytes << "\t" << Fixed(g.maxKm, 4) << "\t" << Fixed(g.rmsKm, 4) << "\n";
+      }
+    }
+    if (!report.empty()) {
+      std::ofstream md(report);
+      md << "# Position files: fit report\n\n";
+      md << "Written by `orvane-mkxyz`. Every file was read back through the program's own reader "
+            "(`orvane::PositionFile`) and evaluated, off its fitting grid (midpoints of the fitting grid and "
+            "random instants, with both sides of every block boundary and the first and last valid dates), "
+            "against its source. Distances are the length of the difference vector.\n\n";
+      md << "| file | source | blocks | length (days) | terms a coordinate | bytes | check instants | max (km) | RMS (km) | max at JD |\n";
+      md << "|---|---|---|---|---|---|---|---|---|---|\n";
+      for (const char* f : kAllFiles) {
+        if (!figures.count(f)) continue;
+        const auto& g = figures[f];
+        const FileSettings& s = settings[f];
+        const std::string terms = g.termsMin == g.termsMax ? std::to_string(g.termsMax)
+                                                           : std::to_string(g.termsMin) + "-" + std::to_string(g.termsMax) +
+                                                                 " (mean " + Fixed(g.termsMean, 1) + ")";
+        md << "| " << g.name << " | " << g.source << " | " << g.blocks << " | " << Fixed(s.length, 0)
+           << " | " << terms << " | " << g.bytes << " | " << g.checkPoints << " | " << Fixed(g.maxKm, 3) << " | "
+           << Fixed(g.rmsKm, 3) << " | " << Fixed(g.maxKmAt, 2) << " |\n";
+      }
+      md << "\n";
+      for (const char* f : kAllFiles)
+        if (figures.count(f))
+          for (const auto& n : figures[f].notes) md << "- " << f << ": " << n << "\n";
+      if (!jumps.empty()) {
+        md << "\nSwiss Ephemeris' own barycentric Jupiter steps at the joins of its segments (no continuous "
+              "series can follow a step; the fit passes between the two sides):\n\n| JD | step (km) |\n|---|---|\n";
+        for (const auto& [t, d] : jumps) md << "| " << Fixed(t, 1) << " | " << Fixed(d, 3) << " |\n";
+      }
+      if (!runs.empty()) {
+        md << "\n## Satellites\n\nIntegration (Boost.Odeint Runge-Kutta-Fehlberg 7(8), relative tolerance "
+           << kIntegrationTolerance << ") of the 2026 osculating elements about the Jupiter-system barycentre "
+              "(effective J2 = "
+           << Fixed(ctx.model.EffectiveJ2(), 6)
+           << " about Jupiter's pole of date, Sun and Saturn with indirect terms). Own error: the round trip "
+              "epoch -> 1900 -> epoch, and the largest change over 1900-2050 with a 100 times tighter tolerance. "
+              "The 2008 elements: integrated forward to the 2026 epoch and compared with the 2026 elements; and "
+              "the 2026 integration at the 2008 epoch compared with the 2008 elements (arcsec at Jupiter's "
+              "geocentric distance at that epoch).\n\n";
+        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) |\n";
+        md << "|---|---|---|---|---|---|---|\n";
+        for (const char* f : kAllFiles) {
+          if (!runs.count(f)) continue;
+          const auto& r = runs[f];
+          md << "| " << r.satellite << " " << r.name << " | " << Fixed(r.roundTripKm, 4) << " | "
+             << Fixed(r.toleranceKm, 4) << " | " << Fixed(r.diff2008At2026Km, 0) << " | "
+             << Fixed(r.diff2008At2026Arcsec, 2) << " | " << Fixed(r.diffAt2008Km, 0) << " | "
+             << Fixed(r.diffAt2008Arcsec, 2) << " |\n";
+        }
+      }
+      const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      md << "\nBuilt in " << Fixed(total, 0) << " s with " << threads << " threads.\n";
+    }
+    for (const auto& [f, r] : runs)
+      std::cerr << r.satellite << ": round trip " << Fixed(r.roundTripKm, 4) << " km, tolerance/100 "
+                << Fixed(r.toleranceKm, 4) << " km, 2008 set at 2026: " << Fixed(r.diff2008At2026Km, 0) << " km "
+                << Fixed(r.diff2008At2026Arcsec, 2) << "\", at 2008: " << Fixed(r.diffAt2008Km, 0) << " km "
+                << Fixed(r.diffAt2008Arcsec, 2) << "\"\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "orvane-mkxyz: " << e.what() << "\n";
+    return 1;
+  }
+}

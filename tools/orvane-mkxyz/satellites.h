@@ -1,0 +1,69 @@
+// The outer satellites of Jupiter: osculating elements relative to Jupiter's
+// centre, turned into a state and integrated about the Jupiter-system
+// barycentre with the system's mass, an effective J2 (Jupiter's oblateness
+// with the Galilean satellites as rings) about Jupiter's pole, and the Sun
+// and Saturn as third bodies with their indirect terms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "swiss_source.h"
+#include "tabulated.h"
+
+namespace mkxyz {
+
+struct OsculatingElements {
+  std::string satellite;  // J6 .. J13
+  std::string name;
+  std::string set;        // 2026, 2008
+  double epoch = 0;       // Julian date (TDB)
+  double a = 0;           // km
+  double e = 0;
+  double i = 0, node = 0, lonPericentre = 0, meanLongitude = 0;  // degrees
+  double period = 0;      // days
+};
+
+// Reads the tab-separated elements (lines starting with # are comments).
+std::vector<OsculatingElements> ReadElements(const std::string& path);
+const OsculatingElements& FindElements(const std::vector<OsculatingElements>& all, const std::string& satellite,
+                                       const std::string& set);
+
+// Physical constants of the model (km, km^3/s^2).
+struct JovianModel {
+  double gmJupiter = 126686532.0;       // the planet (the elements' convention)
+  double gmSystem = 126712764.8;        // Jupiter and its satellites
+  double gmSun = 132712440041.9394;
+  double gmSaturnSystem = 37940585.2;
+  double radius = 71492.0;
+  double j2Planet = 0.0146965;
+  // The Galilean satellites' GM and mean distances, as rings in the equator.
+  double gmGalilean[4] = {5959.916, 3202.739, 9887.834, 7179.289};
+  double aGalilean[4] = {421800.0, 671100.0, 1070400.0, 1882700.0};
+  // Effective J2 relative to the system's GM.
+  double EffectiveJ2() const;
+};
+
+// Unit vector of Jupiter's pole of date (IAU, J2000 equatorial).
+Vec3 JupiterPole(double jd);
+
+// State (km, km/day) relative to Jupiter's centre, J2000 equator, from elements.
+State ElementsToState(const OsculatingElements& el, const JovianModel& model);
+
+// Tables of the Sun and Saturn relative to the Jupiter-system barycentre (km),
+// daily, from Swiss Ephemeris.
+struct Perturbers {
+  Tabulated sun, saturn;
+};
+Perturbers BuildPerturbers(double first, double last);
+
+// Integrates a barycentric state (relative to the Jupiter-system barycentre,
+// km, km/day) from t0 to each of `times` (all on one side of t0, ordered away
+// from it). Returns the states at those times.
+std::vector<State> Integrate(const JovianModel& model, const Perturbers& p, const State& s0, double t0,
+                             const std::vector<double>& times, double tolerance);
+
+// Relative tolerance used for the shipped files.
+constexpr double kIntegrationTolerance = 1e-13;
+
+}  // namespace mkxyz

@@ -1,0 +1,20 @@
+// Writing position files: blocks of three coordinate sections, polynomial
+// coefficients and amplitudes in units of 1e-10 au, frequencies in rad/day.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ephemeris/position_file.h"
+
+namespace mkxyz {
+
+// The text of one block. `label` heads each section (followed by X, Y or Z).
+std::string FormatBlock(const orvane::PositionBlock& block, const std::string& label);
+
+// Writes the blocks to `path` (through a temporary file renamed at the end).
+// Returns the number of bytes written.
+size_t WritePositionFile(const std::string& path, const std::vector<orvane::PositionBlock>& blocks,
+                         const std::string& label);
+
+}  // namespace mkxyz
