@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "platform/message_box.h"
 
@@ -44,23 +45,21 @@ bool Fits(const MaskPosition& p, QChar c) {
 // another field on its way back is not that field's exit.
 int exitsRunning = 0;
 
-// Swallows the rest of a mouse click whose press tried to take the focus
-// from a field that refused to be left.
+// Swallows the press of a mouse click that tried to take the focus from a
+// field that refused to be left: without its press the click does nothing.
+// The press follows at once, in the same delivery, or not at all.
 class ClickEater : public QObject {
  public:
-  explicit ClickEater(QWidget* target) : QObject(target) { target->installEventFilter(this); }
+  explicit ClickEater(QWidget* target) : QObject(target) {
+    target->installEventFilter(this);
+    QTimer::singleShot(0, this, &QObject::deleteLater);
+  }
   bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        return true;
-      case QEvent::MouseButtonRelease:
-        deleteLater();
-        return true;
-      default:
-        return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      deleteLater();
+      return true;
     }
+    return false;
   }
 };
 

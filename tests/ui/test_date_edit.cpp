@@ -134,6 +134,44 @@ class DateEditTest : public QObject {
     QTRY_COMPARE(answers.messages, QStringList{QStringLiteral("Error : Invalid date")});
     QTRY_VERIFY(form.date->hasFocus());
     QCOMPARE(clicks.count(), 0);
+    // Once the text is a date the click goes through.
+    QTest::keyClicks(form.date, "2000");
+    QCOMPARE(form.date->Text(), QStringLiteral("31/02/2000"));
+    form.date->SetText(QStringLiteral("28/02/2000"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(answers.messages.size(), 1);
+  }
+
+  // Escape on a changed date field is dropped: no reset, no Cancel.
+  void escapeOnChangedFieldDropped() {
+    Form form;
+    form.Type("0711");
+    QTest::keyClick(form.date, Qt::Key_Escape);
+    QVERIFY(form.dialog.isVisible());
+    QCOMPARE(form.date->Text(), QStringLiteral("07/11/    "));
+    form.date->SetText(QStringLiteral("07/11/2000"));  // set, not typed: Escape is the dialog's again
+    QTest::keyClick(form.date, Qt::Key_Escape);
+    QVERIFY(!form.dialog.isVisible());
+  }
+
+  // Near the right edge of the screen the popup ends at the edge.
+  void popupHeldOnTheScreen() {
+    Form form;
+    const QRect screen = form.date->screen()->geometry();
+    form.dialog.move(screen.right() - 200, 100);
+    QTRY_COMPARE(form.dialog.pos().x(), screen.right() - 200);
+    form.date->SetText(QStringLiteral("15/08/2010"));
+    ModalAnswerer answers;
+    QRect where;
+    answers.onModal = [&](QWidget* modal) {
+      where = modal->geometry();
+      QTest::keyClick(GridView(qobject_cast<TCalForm*>(modal)), Qt::Key_Escape);
+    };
+    QTest::mouseDClick(form.date, Qt::LeftButton);
+    QCOMPARE(where.right(), screen.right());
+    const QPoint origin = form.date->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(where.top(), origin.y() - (279 - form.date->height()) / 2 - 1);
   }
 
   void enterChecksTheDate() {
