@@ -47,7 +47,7 @@ TCalForm::TCalForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setGeometry(1, 0, 237, 276);
   Panel1->setAutoFillBackground(true);
-  Panel1->setBackgroundRole(QPalette::Mid);  // the button-shadow colour
+  Panel1->setBackgroundRole(QPalette::Dark);  // the button-shadow colour
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
 

@@ -116,6 +116,10 @@ bool TDateEdit::WantsEscape() const { return Modified(); }
 
 void TDateEdit::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  if (key == Qt::Key_F1) {
+    platform::TMaskEdit::keyPressEvent(event);
+    return;
+  }
   if (key == Qt::Key_Escape) {
     if (WantsEscape()) event->accept();
     else event->ignore();

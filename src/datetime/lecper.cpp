@@ -7,6 +7,7 @@
 #include "app/run_state.h"
 #include "datetime/date_edit.h"
 #include "datetime/date_fields.h"
+#include "platform/help.h"
 #include "platform/mask_edit.h"
 
 namespace orvane {
@@ -41,6 +42,7 @@ TLecPer1::TLecPer1(QWidget* parent) : TDateDialog("LecPer1", "Interval", 664, 26
   Label4 = AddLabel("Label4", "Starting date", 70, 24);
   Label1 = AddLabel("Label1", "Date :", 32, 67);
   DateEdit1 = dateField("DateEdit1", 88, "Enter starting date");
+  DateEdit1->HelpContext = platform::HelpContextDates;
   Label3 = AddLabel("Label3", "Julian date", 24, 101);
   juliend1 = AddLabel("juliend1", "", 128, 101);
   Label2 = AddLabel("Label2", "Time :", 29, 140);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "platform/help.h"
 #include "platform/message_box.h"
 
 namespace orvane::platform {
@@ -276,6 +277,11 @@ void TMaskEdit::RunExit(Qt::FocusReason reason, QWidget* newFocus) {
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && HelpContext != 0) {
+    ShowHelpContext(QString::fromLatin1(HelpFileName), HelpContext);
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     if (WantsEscape()) {
       Reset();

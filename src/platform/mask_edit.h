@@ -72,6 +72,8 @@ class TMaskEdit : public QLineEdit {
 
   bool AutoSelect = true;
   bool Ctl3D = true;
+  // Help context opened by F1 in the field; 0 for none.
+  int HelpContext = 0;
   // Changed by the user since the text was last set or the field entered.
   bool Modified() const { return isModified(); }
 

@@ -353,8 +353,12 @@ class DateDialogsTest : public QObject {
     QTest::mouseClick(one.HelpBtn, Qt::LeftButton);
     Show(&interval);
     QTest::mouseClick(interval.HelpBtn, Qt::LeftButton);
+    // F1 in the interval's starting date, the field with a help topic of its own.
+    interval.DateEdit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(interval.DateEdit1, Qt::Key_F1);
+    QTest::keyClick(interval.Instant1, Qt::Key_F1);
     orvane::platform::SetHelpHandler(previous);
-    QCOMPARE(int(requests.size()), 2);
+    QCOMPARE(int(requests.size()), 3);
     for (const auto& r : requests) {
       QCOMPARE(r.file, QStringLiteral("ORVGUIDE.HLP"));
       QCOMPARE(r.context, 100);
