@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <cmath>
 
@@ -95,6 +96,13 @@ TCalForm::TCalForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   CalGrid->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
   CalGrid->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
   CalGrid->setFont(SansSerif13());
+  {
+    // The month grid draws every day alike, week-ends included.
+    QTextCharFormat plain;
+    plain.setForeground(Qt::black);
+    CalGrid->setWeekdayTextFormat(Qt::Saturday, plain);
+    CalGrid->setWeekdayTextFormat(Qt::Sunday, plain);
+  }
   CalGrid->setStyleSheet(QStringLiteral("QAbstractItemView { background-color: aqua; color: black; }"));
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TCalForm::AnMoins);
