@@ -137,7 +137,8 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   }
   // The arguments of all terms of the three coordinates, then their sines
   // and cosines in one pass.
-  double a[3 * TermCapacity], sn[3 * TermCapacity], cs[3 * TermCapacity];
+  // Room for whole vectors of four: the arguments after the last are zero.
+  double a[3 * TermCapacity + 4], sn[3 * TermCapacity + 4], cs[3 * TermCapacity + 4];
   int offset[3];
   int total = 0;
   for (int q = 0; q < 3; ++q) {
@@ -148,7 +149,9 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     for (int j = 0; j < n; ++j) a[total + j] = fr[j] * f;
     total += n;
   }
-  SinCosBulk(a, sn, cs, total);
+  const int padded = (total + 3) & ~3;
+  for (int j = total; j < padded; ++j) a[j] = 0.0;
+  SinCosBulk(a, sn, cs, padded);
 
   const int groups = block.HighestGroup + 1;
   TermChain chain[9];
