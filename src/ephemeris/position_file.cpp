@@ -125,6 +125,22 @@ void SumChains(const TermChain* chain, double* u) {
 
 }  // namespace
 
+void ShareSines(PositionBlock& block) {
+  for (int q = 0; q < 3; ++q) {
+    block.SinesOf[q] = q;
+    const SeriesCoordinate& c = block.Coordinate[q];
+    for (int p = 0; p < q; ++p) {
+      const SeriesCoordinate& o = block.Coordinate[p];
+      bool same = o.Frequency == c.Frequency;
+      for (int k = 0; k < 3 && same; ++k) same = o.TermCount[k] == c.TermCount[k];
+      if (same) {
+        block.SinesOf[q] = block.SinesOf[p];
+        break;
+      }
+    }
+  }
+}
+
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   double e;
   double f;
@@ -142,6 +158,10 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   int offset[3];
   int total = 0;
   for (int q = 0; q < 3; ++q) {
+    if (block.SinesOf[q] != q) {
+      offset[q] = offset[block.SinesOf[q]];
+      continue;
+    }
     const SeriesCoordinate& c = block.Coordinate[q];
     offset[q] = total;
     const double* fr = c.Frequency.data();
@@ -285,6 +305,7 @@ PositionBlock PositionFile::ParseBlock(size_t& pos, int blockNumber) const {
     }
   }
   pos = in.pos();
+  ShareSines(block);
   return block;
 }
 
