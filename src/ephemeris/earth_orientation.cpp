@@ -158,12 +158,13 @@ const double ObliquityCoefficients[4] = {
 long NutationEvaluations() { return nutationEvaluations; }
 
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps) {
-  double arg[106], sn[106], cs[106];
+  double arg[108], sn[108], cs[108];  // whole vectors of four
+  arg[106] = arg[107] = 0.0;
   for (int i = 0; i < 106; ++i) {
     const NutationTerm& term = kNutation[i];
     arg[i] = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
   }
-  SinCosBulk(arg, sn, cs, 106);
+  SinCosBulk(arg, sn, cs, 108);
   double sumPsi = 0.0;
   double sumEps = 0.0;
   for (int i = 0; i < 106; ++i) {

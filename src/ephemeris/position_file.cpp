@@ -125,6 +125,22 @@ void SumChains(const TermChain* chain, double* u) {
 
 }  // namespace
 
+void ShareSines(PositionBlock& block) {
+  for (int q = 0; q < 3; ++q) {
+    block.SinesOf[q] = q;
+    const SeriesCoordinate& c = block.Coordinate[q];
+    for (int p = 0; p < q; ++p) {
+      const SeriesCoordinate& o = block.Coordinate[p];
+      bool same = o.Frequency == c.Frequency;
+      for (int k = 0; k < 3 && same; ++k) same = o.TermCount[k] == c.TermCount[k];
+      if (same) {
+        block.SinesOf[q] = block.SinesOf[p];
+        break;
+      }
+    }
+  }
+}
+
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   double e;
   double f;
@@ -137,10 +153,15 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   }
   // The arguments of all terms of the three coordinates, then their sines
   // and cosines in one pass.
-  double a[3 * TermCapacity], sn[3 * TermCapacity], cs[3 * TermCapacity];
+  // Room for whole vectors of four: the arguments after the last are zero.
+  double a[3 * TermCapacity + 4], sn[3 * TermCapacity + 4], cs[3 * TermCapacity + 4];
   int offset[3];
   int total = 0;
   for (int q = 0; q < 3; ++q) {
+    if (block.SinesOf[q] != q) {
+      offset[q] = offset[block.SinesOf[q]];
+      continue;
+    }
     const SeriesCoordinate& c = block.Coordinate[q];
     offset[q] = total;
     const double* fr = c.Frequency.data();
@@ -148,7 +169,9 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     for (int j = 0; j < n; ++j) a[total + j] = fr[j] * f;
     total += n;
   }
-  SinCosBulk(a, sn, cs, total);
+  const int padded = (total + 3) & ~3;
+  for (int j = total; j < padded; ++j) a[j] = 0.0;
+  SinCosBulk(a, sn, cs, padded);
 
   const int groups = block.HighestGroup + 1;
   TermChain chain[9];
@@ -282,6 +305,7 @@ PositionBlock PositionFile::ParseBlock(size_t& pos, int blockNumber) const {
     }
   }
   pos = in.pos();
+  ShareSines(block);
   return block;
 }
 

@@ -40,7 +40,14 @@ struct PositionBlock {
   double Length = 0.0;  // days; 0: the series runs in days from Start
   int16_t HighestGroup = 0;
   SeriesCoordinate Coordinate[3];
+  // The coordinate whose sines and cosines coordinate q uses: itself, or an
+  // earlier one with the very same frequencies in the same groups, whose
+  // arguments, and so sines and cosines, are the same numbers.
+  int SinesOf[3] = {0, 1, 2};
 };
+
+// Finds the coordinates of a block that share their frequencies.
+void ShareSines(PositionBlock& block);
 
 // Evaluates one block at t: P(e) + S0(f) + e*S1(f) + e^2*S2(f) per coordinate.
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]);

@@ -351,6 +351,33 @@ TEST_F(PositionFileTest, BulkSinesAndCosinesKeepTheSums) {
   std::printf("bulk (%s) against scalar sines: largest difference %.3g au\n", SinCosBulkKind(), worst);
 }
 
+TEST_F(PositionFileTest, CoordinatesWithTheSameFrequenciesShareTheirSines) {
+  BlockText b = ConstantBlock(kFirst, 1000, 1, 2, 3);
+  const std::vector<std::array<double, 3>> x = {{1e9, 2e9, 0.01}, {3e8, -1e8, 0.5}};
+  const std::vector<std::array<double, 3>> y = {{-2e9, 5e8, 0.01}, {1e8, 7e8, 0.5}};
+  const std::vector<std::array<double, 3>> z = {{4e8, 1e9, 0.02}, {1e8, 7e8, 0.5}};
+  b.x.groups = {x, {}};
+  b.y.groups = {y, {}};
+  b.z.groups = {z, {}};
+  OpenText(FileText({b}));
+  const auto v = At(kFirst + 321.0);
+  const PositionBlock* block = file_.CurrentBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->SinesOf[0], 0);
+  EXPECT_EQ(block->SinesOf[1], 0) << "Y has X's frequencies";
+  EXPECT_EQ(block->SinesOf[2], 2) << "Z's differ";
+  // Shared or not, each coordinate is its own sum of its own terms.
+  const double e = 321.0 * 2 / 1000 - 1, f = 500 * e;
+  auto sum = [&](const std::vector<std::array<double, 3>>& terms, double c0) {
+    double u = 0;
+    for (const auto& t : terms) u = u + t[0] * 1e-10 * std::cos(t[2] * f) + t[1] * 1e-10 * std::sin(t[2] * f);
+    return c0 + u;
+  };
+  EXPECT_NEAR(v[0], sum(x, 1), 1e-15);
+  EXPECT_NEAR(v[1], sum(y, 2), 1e-15);
+  EXPECT_NEAR(v[2], sum(z, 3), 1e-15);
+}
+
 TEST(IoErrorText, MessagesOfTheRunTime) {
   EXPECT_EQ(IoError::MessageFor(2), "File not found");
   EXPECT_EQ(IoError::MessageFor(3), "Invalid filename");

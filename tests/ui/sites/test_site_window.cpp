@@ -244,7 +244,7 @@ class TestSiteWindow : public QObject {
     QCOMPARE(SiteLabels(form_), before);
   }
 
-  // Start-up opens the table; Base1 is created between LecPer1 and AboutBox.
+  // Start-up creates Base1, which opens the table, with no message.
   void startUpOpensTheTable() {
     RunState = TRunState();
     ModalScript script;
