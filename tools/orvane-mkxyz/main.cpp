@@ -148,14 +148,8 @@ int main(int argc, char** argv) {
       if (!std::count(files.begin(), files.end(), name)) continue;
       HorizonsTable t = ReadHorizonsVectors(path);
       const FileSettings& s = settings[name];
-      const auto& v = orvane::ValidityInterval[s.index];
-      double lo = v.first, hi = v.last;
-      if (s.index == 1) {
-        lo = orvane::ValidityInterval[2].first - 1.0;
-        hi = orvane::ValidityInterval[3].last + 1.0;
-      } else if (s.index != 3) {
-        hi = v.first + BlocksNeeded(s.index, s.length) * s.length;
-      }
+      double lo, hi;
+      SourceSpan(s.index, s.length, lo, hi);
       if (t.jd.front() > lo || t.jd.back() < hi)
         throw std::runtime_error(path + " covers JD " + Fixed(t.jd.front(), 1) + " to " + Fixed(t.jd.back(), 1) +
                                  "; " + name + " needs JD " + Fixed(lo, 1) + " to " + Fixed(hi, 1));
@@ -275,8 +269,12 @@ int main(int argc, char** argv) {
       }
       md << "\n";
       for (const char* f : kAllFiles)
-        if (figures.count(f))
+        if (figures.count(f)) {
           for (const auto& n : figures[f].notes) md << "- " << f << ": " << n << "\n";
+          if (!figures[f].excluded.empty())
+            md << "- " << f << ": away from the steps of the source (outside +-" << Fixed(settings[f].joinHalfWidth, 0)
+               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km\n";
+        }
       if (!jumps.empty()) {
         md << "\nSwiss Ephemeris' own barycentric Jupiter steps at the joins of its segments (no continuous "
               "series can follow a step; the fit passes between the two sides):\n\n| JD | step (km) |\n|---|---|\n";

@@ -85,7 +85,7 @@ double Dot(const std::vector<double>& a, const std::vector<double>& b) {
 // with Jacobi scaling and iterative refinement from the exact residual.
 class LeastSquares {
  public:
-  LeastSquares(const std::vector<Vec3>& y) : y_(y) {}
+  LeastSquares(const std::vector<Vec3>& y, bool useQr) : y_(y), useQr_(useQr) {}
 
   void Add(std::vector<Column> cols) {
     for (auto& c : cols) {
@@ -112,7 +112,7 @@ class LeastSquares {
       return;
     }
     const long n = static_cast<long>(y_.size());
-    if (static_cast<double>(n) * static_cast<double>(m) * static_cast<double>(m) < 3e9) {
+    if (useQr_) {
       // Householder QR of the column-scaled design: no squaring of the
       // condition number, which Poisson terms at close frequencies need.
       Eigen::MatrixXd a(n, m);
@@ -183,6 +183,7 @@ class LeastSquares {
   }
 
   const std::vector<Vec3>& y_;
+  bool useQr_;
   std::vector<Column> cols_;
   Eigen::MatrixXd gram_;
   Eigen::MatrixXd x_ = Eigen::MatrixXd(0, 3);
@@ -388,7 +389,9 @@ FitResult FitSeries(const FitSpec& spec) {
   model.freqs = spec.initial;
   std::unique_ptr<LeastSquares> lsp;
   auto rebuild = [&]() {
-    lsp = std::make_unique<LeastSquares>(spec.grid);
+    // Poisson terms at close frequencies are nearly collinear: they need QR.
+    // Pure Fourier series are well conditioned and can use normal equations.
+    lsp = std::make_unique<LeastSquares>(spec.grid, spec.highestGroup > 0 || spec.grid.size() < 4000);
     lsp->Add(grid.PolyCols());
     for (const auto& fr : model.freqs) lsp->Add(grid.FrequencyCols(fr.first, fr.second));
     lsp->Solve();
@@ -491,8 +494,13 @@ FitResult FitSeries(const FitSpec& spec) {
       if ((spec.trace || std::getenv("MKXYZ_TRACE")))
       {
         double gm = 0;
-        for (const auto& r : lsp->Residual()) gm = std::max(gm, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
-        std::fprintf(stderr, "  pass: %d terms, grid max %.4f, check max %.4f km rms %.4f km, last w %.8f\n", TermsOf(model.freqs),
+        size_t at = 0;
+        for (size_t i = 0; i < lsp->Residual().size(); ++i) {
+          const auto& r = lsp->Residual()[i];
+          const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+          if (d > gm) gm = d, at = i;
+        }
+        std::fprintf(stderr, "  pass: at %.1f, %d terms, grid max %.4f, check max %.4f km rms %.4f km, last w %.8f\n", spec.gridFirst + static_cast<double>(at) * spec.gridStep, TermsOf(model.freqs),
                      gm * 149597870.7, mx * 149597870.7, rms * 149597870.7, added.back());
       }
       if (mx < bestMax) {
