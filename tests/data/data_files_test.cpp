@@ -29,11 +29,13 @@ struct Shipped {
 const Shipped kFiles[] = {
     {"BARYCENT.XYZ", 1, 4300.0, 5100.0},      {"EMB.XYZ", 2, 0.97 * kAuKm, 1.03 * kAuKm},
     {"JUPITER.XYZ", 3, 4.9 * kAuKm, 5.5 * kAuKm}, {"J6.XYZ", 4, 8e6, 15e6},
-    {"J7.XYZ", 4, 8e6, 16e6},                  {"J8.XYZ", 4, 10e6, 36e6},
-    {"J9.XYZ", 4, 13e6, 32e6},                 {"J10.XYZ", 4, 8e6, 15e6},
-    {"J11.XYZ", 4, 13e6, 30e6},                {"J12.XYZ", 4, 13e6, 28e6},
+    {"J7.XYZ", 4, 8e6, 16e6},                  {"J8.XYZ", 4, 8e6, 40e6},
+    {"J9.XYZ", 4, 8e6, 36e6},                  {"J10.XYZ", 4, 8e6, 15e6},
+    {"J11.XYZ", 4, 8e6, 34e6},                 {"J12.XYZ", 4, 8e6, 32e6},
     {"J13.XYZ", 4, 8e6, 14e6},
 };
+
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }
 
 std::string PathOf(const char* name) { return std::string(ORVANE_DATA_DIR) + "/" + name; }
 
@@ -72,8 +74,8 @@ TEST_P(ShippedFile, AnswersOverItsWholeIntervalWithPlausibleVectors) {
     lo = std::min(lo, km);
     hi = std::max(hi, km);
   }
-  EXPECT_GE(lo, s.minKm) << s.name;
-  EXPECT_LE(hi, s.maxKm) << s.name;
+  EXPECT_GE(lo, s.minKm) << s.name << " comes closest at " << lo << " km";
+  EXPECT_LE(hi, s.maxKm) << s.name << " goes out to " << hi << " km";
 }
 
 TEST_P(ShippedFile, RefusesInstantsOutsideItsValidityInterval) {

@@ -236,50 +236,57 @@ class Spectrum {
   fftw_plan plan_;
 };
 
-// Power of the residual explained by one frequency alone (cosine and sine).
-double ProjectedPower(const Design& d, const std::vector<Vec3>& r, double w) {
-  double cc = 0, ss = 0, cs = 0, cr[3] = {0, 0, 0}, sr[3] = {0, 0, 0};
+// Power of the residual explained by one frequency, with its cosine and sine in
+// the power groups 0..groups. Frequencies are placed with group 0 alone: with
+// the Poisson groups the maximum flattens and the search wanders, while what a
+// group-0 frequency misses the e sin, e cos terms take up.
+double ProjectedPower(const Design& d, const std::vector<Vec3>& r, double w, int groups) {
+  const int m = 2 * (groups + 1);
+  Eigen::MatrixXd g = Eigen::MatrixXd::Zero(m, m);
+  Eigen::MatrixXd b = Eigen::MatrixXd::Zero(m, 3);
   const auto& f = d.F();
+  const auto& e = d.E();
+  double col[6];
   for (size_t i = 0; i < f.size(); ++i) {
     const double a = w * f[i];
     const double c = std::cos(a), s = std::sin(a);
-    cc += c * c;
-    ss += s * s;
-    cs += c * s;
-    for (int q = 0; q < 3; ++q) {
-      cr[q] += c * r[i][q];
-      sr[q] += s * r[i][q];
+    double p = 1.0;
+    for (int k = 0; k <= groups; ++k) {
+      col[2 * k] = p * c;
+      col[2 * k + 1] = p * s;
+      p *= e[i];
+    }
+    for (int j = 0; j < m; ++j) {
+      for (int l = 0; l <= j; ++l) g(j, l) += col[j] * col[l];
+      for (int q = 0; q < 3; ++q) b(j, q) += col[j] * r[i][q];
     }
   }
-  const double det = cc * ss - cs * cs;
-  if (!(det > 0)) return 0.0;
+  for (int j = 0; j < m; ++j)
+    for (int l = 0; l < j; ++l) g(l, j) = g(j, l);
+  const Eigen::MatrixXd x = g.ldlt().solve(b);
   double p = 0;
-  for (int q = 0; q < 3; ++q) {
-    const double a = (ss * cr[q] - cs * sr[q]) / det;
-    const double b = (cc * sr[q] - cs * cr[q]) / det;
-    p += a * cr[q] + b * sr[q];
-  }
-  return p;
+  for (int q = 0; q < 3; ++q) p += x.col(q).dot(b.col(q));
+  return std::isfinite(p) ? p : 0.0;
 }
 
-double RefineFrequency(const Design& d, const std::vector<Vec3>& r, double w0, double half) {
+double RefineFrequency(const Design& d, const std::vector<Vec3>& r, double w0, double half, int groups) {
   const double gr = 0.6180339887498949;
   double a = std::max(w0 - half, 1e-12), b = w0 + half;
   double c = b - gr * (b - a), e = a + gr * (b - a);
-  double fc = ProjectedPower(d, r, c), fe = ProjectedPower(d, r, e);
+  double fc = ProjectedPower(d, r, c, groups), fe = ProjectedPower(d, r, e, groups);
   for (int it = 0; it < 40 && (b - a) > 1e-13 * std::max(1.0, w0); ++it) {
     if (fc > fe) {
       b = e;
       e = c;
       fe = fc;
       c = b - gr * (b - a);
-      fc = ProjectedPower(d, r, c);
+      fc = ProjectedPower(d, r, c, groups);
     } else {
       a = c;
       c = e;
       fc = fe;
       e = a + gr * (b - a);
-      fe = ProjectedPower(d, r, e);
+      fe = ProjectedPower(d, r, e, groups);
     }
   }
   return fc > fe ? c : e;
@@ -414,7 +421,7 @@ FitResult FitSeries(const FitSpec& spec) {
           for (size_t i = 0; i < r.size(); ++i) r[i][q] += a * c[i];
         }
       }
-      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * resolution);
+      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * resolution, 0);
       col += static_cast<size_t>(ncol);
     }
     auto sumSquares = [&]() {
@@ -470,7 +477,7 @@ FitResult FitSeries(const FitSpec& spec) {
       const int want = std::min(spec.peaksPerPass, room / per);
       for (const auto& [pw, k] : peaks) {
         if (static_cast<int>(added.size()) >= want) break;
-        const double w = RefineFrequency(grid, lsp->Residual(), bin * static_cast<double>(k), bin);
+        const double w = RefineFrequency(grid, lsp->Residual(), bin * static_cast<double>(k), bin, 0);
         bool close = w < minFreq;
         for (const auto& fr : model.freqs)
           if (std::abs(fr.first - w) < resolution) close = true;
