@@ -24,3 +24,25 @@ if(TARGET orvane_mkxyz_lib)
 else()
   message(STATUS "builder tests skipped: orvane-mkxyz is not built")
 endif()
+
+# orvane-table on the shipped files: every satellite at the default instant and
+# at the first and last dates the program accepts.
+if(TARGET orvane-table)
+  foreach(sat J6 J7 J8 J9 J10 J11 J12 J13)
+    foreach(when "default" "01/01/1900 12:00:00.00" "01/07/2048 00:00:00.00")
+      if(when STREQUAL "default")
+        set(_args)
+        set(_tag default)
+      else()
+        set(_args --start "${when}")
+        string(SUBSTRING "${when}" 6 4 _tag)
+      endif()
+      add_test(NAME data_table_${sat}_${_tag}
+               COMMAND orvane-table --data ${PROJECT_SOURCE_DIR}/data --satellite ${sat} --csv ${_args})
+      # One CSV row after the heading, with finite numbers, and no stop.
+      set_tests_properties(data_table_${sat}_${_tag} PROPERTIES
+        PASS_REGULAR_EXPRESSION "\n[0-9/]+,[0-9:.]+,[0-9.]+,[0-9.]+,-?[0-9.]+,0\\.[0-9]+,[4-6]\\.[0-9]+"
+        FAIL_REGULAR_EXPRESSION "stop|nan|inf")
+    endforeach()
+  endforeach()
+endif()

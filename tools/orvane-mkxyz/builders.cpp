@@ -143,11 +143,14 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 0;
     s.polyLines = 1;
     s.gridStep = 1.0;
-    s.targetKm = 0.6;
+    s.targetKm = 0.5;
     s.maxTerms = 250;
     s.peaksPerPass = 2;
     s.sweepEvery = 6;
     s.minFrequency = 1e-5;
+    // Over 150 years lines closer than 1 / span carry the slow changes of the
+    // lunar orbit that a pure Fourier series has no other way to follow.
+    s.separation = 0.5;
   } else if (fileName == "EMB.XYZ") {
     s.index = 2;
     s.length = 200.0;
@@ -175,10 +178,10 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.length = 500.0;
     s.highestGroup = 2;
     s.gridStep = 1.0;
-    s.targetKm = 0.3;
+    s.targetKm = 0.4;
     s.maxTerms = 120;
-    s.offsetTerms = 6;
-    s.offsetTargetKm = 0.12;
+    s.offsetTerms = 5;
+    s.offsetTargetKm = 0.15;
   }
   return s;
 }
@@ -284,6 +287,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
       spec.maxTerms = s.maxTerms - (s.offsetTerms > 0 ? TermsPerCoordinate(fastBlock) : 0);
       spec.targetAu = s.targetKm / kAuKm;
       spec.peaksPerPass = s.peaksPerPass;
+      spec.separation = s.separation;
       spec.trace = std::getenv("MKXYZ_TRACE_BLOCK") && std::atoi(std::getenv("MKXYZ_TRACE_BLOCK")) == b;
       FitResult r = FitSeries(spec);
       if (std::getenv("MKXYZ_DEBUG"))
@@ -300,7 +304,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
         if (t <= valid.last) reportTimes.push_back(t);
       }
     }
-    if (s.offsetTerms > 0)
+    if (s.offsetTerms > 0 && s.index == 4)
       fig.notes.push_back("Jupiter's centre about the system barycentre: up to " + std::to_string(s.offsetTerms) +
                           " group-0 terms a block, fitted on a " + std::to_string(s.offsetStep).substr(0, 4) +
                           "-day grid, worst " + std::to_string(fastWorst).substr(0, 5) + " km");
@@ -329,6 +333,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     spec.sweepEvery = s.sweepEvery;
     spec.minFrequency = s.minFrequency;
     spec.patience = s.patience;
+    spec.separation = s.separation;
     FitResult r = FitSeries(spec);
     blocks.push_back(std::move(r.block));
     reportTimes = spec.checkTimes;
@@ -413,6 +418,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
         bary.checkValues.push_back(midValues[i]);
       }
     bary.patience = s.patience;
+    bary.separation = s.separation;
     bary.maxTerms = s.maxTerms - TermsPerCoordinate(block);
     bary.targetAu = s.targetKm / kAuKm;
     bary.peaksPerPass = s.peaksPerPass;
@@ -426,12 +432,10 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     for (int k = 0; k < 30000; ++k) reportTimes.push_back(u(rng));
     for (double t : mid)
       if (t >= valid.first && t <= valid.last) reportTimes.push_back(t);
-    for (const auto& [t, d] : joins) {
-      fig.excluded.emplace_back(t - w, t + w);
-      fig.notes.push_back("Swiss Ephemeris steps by " + std::to_string(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * kAuKm).substr(0, 5) +
-                          " km at JD " + std::to_string(t).substr(0, 9) + "; spread over +-" + std::to_string(w).substr(0, 4) +
+    for (const auto& j : joins) fig.excluded.emplace_back(j.first - w, j.first + w);
+    if (!joins.empty())
+      fig.notes.push_back("the steps of the source (table below) were spread over +-" + std::to_string(static_cast<int>(w)) +
                           " days before fitting");
-    }
   }
 
   // Limits of the format.

@@ -39,6 +39,7 @@ struct FileSettings {
   int sweepEvery = 1;          // passes between re-refinements of all frequencies
   double minFrequency = -1.0;  // rad/day; default 1 / span
   int patience = 6;            // passes without improvement before giving up
+  double separation = 1.0;     // least distance between frequencies, in 2 pi / span
   // Jupiter: the centre's offset from the system barycentre, fitted on its own grid.
   // Jupiter: steps of the source where its segments join, spread before fitting.
   bool smoothJoins = false;

@@ -390,6 +390,7 @@ FitResult FitSeries(const FitSpec& spec) {
   const int polyCols = grid.PolyColumns();
   const double span = spec.gridStep * static_cast<double>(spec.grid.size() - 1);
   const double resolution = kTwoPi / span;
+  const double apart = spec.separation * resolution;
   const double minFreq = spec.minFrequency >= 0 ? spec.minFrequency : resolution;
 
   Model model;
@@ -421,7 +422,7 @@ FitResult FitSeries(const FitSpec& spec) {
           for (size_t i = 0; i < r.size(); ++i) r[i][q] += a * c[i];
         }
       }
-      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * resolution, 0);
+      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * apart, 0);
       col += static_cast<size_t>(ncol);
     }
     auto sumSquares = [&]() {
@@ -480,9 +481,9 @@ FitResult FitSeries(const FitSpec& spec) {
         const double w = RefineFrequency(grid, lsp->Residual(), bin * static_cast<double>(k), bin, 0);
         bool close = w < minFreq;
         for (const auto& fr : model.freqs)
-          if (std::abs(fr.first - w) < resolution) close = true;
+          if (std::abs(fr.first - w) < apart) close = true;
         for (double a : added)
-          if (std::abs(a - w) < resolution) close = true;
+          if (std::abs(a - w) < apart) close = true;
         if (!close) added.push_back(w);
       }
       if (added.empty()) {
