@@ -31,7 +31,6 @@ double Distance(const Vec3& a, const Vec3& b) {
 }
 
 // The span a single-block file is fitted over.
-constexpr double kBarycentMargin = 1.0;
 
 // The fast part of a vector (the centre's wobble), fitted as group-0 terms over
 // one block on its own fine grid. Satellite files share theirs, so the fits
@@ -144,11 +143,14 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 0;
     s.polyLines = 1;
     s.gridStep = 1.0;
-    s.targetKm = 0.6;
+    s.targetKm = 0.5;
     s.maxTerms = 250;
     s.peaksPerPass = 2;
     s.sweepEvery = 6;
     s.minFrequency = 1e-5;
+    // Over 150 years lines closer than 1 / span carry the slow changes of the
+    // lunar orbit that a pure Fourier series has no other way to follow.
+    s.separation = 0.5;
   } else if (fileName == "EMB.XYZ") {
     s.index = 2;
     s.length = 200.0;
@@ -158,12 +160,17 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.maxTerms = 90;
   } else if (fileName == "JUPITER.XYZ") {
     s.index = 3;
-    s.length = orvane::ValidityInterval[3].last - orvane::ValidityInterval[3].first;
+    s.length = orvane::ValidityInterval[3].last - orvane::ValidityInterval[3].first + 2 * kSingleBlockMargin;
     s.highestGroup = 2;
     s.gridStep = 4.0;
     s.targetKm = 1.0;
-    s.maxTerms = 250;
+    // Past about 135 terms the RMS still falls slowly but the maximum, set by
+    // the source's own steps, does not.
+    s.maxTerms = 135;
     s.peaksPerPass = 1;
+    s.sweepEvery = 4;
+    s.patience = 12;
+    s.smoothJoins = true;
     s.offsetTerms = 12;
     s.offsetTargetKm = 0.3;
   } else {
@@ -171,12 +178,26 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.length = 500.0;
     s.highestGroup = 2;
     s.gridStep = 1.0;
-    s.targetKm = 0.3;
+    s.targetKm = 0.4;
     s.maxTerms = 120;
-    s.offsetTerms = 6;
-    s.offsetTargetKm = 0.12;
+    s.offsetTerms = 5;
+    s.offsetTargetKm = 0.15;
   }
   return s;
+}
+
+void SourceSpan(int fileIndex, double length, double& lo, double& hi) {
+  const auto& v = orvane::ValidityInterval[fileIndex];
+  if (fileIndex == 1) {
+    lo = orvane::ValidityInterval[2].first - kSingleBlockMargin;
+    hi = orvane::ValidityInterval[3].last + kSingleBlockMargin;
+  } else if (fileIndex == 3) {
+    lo = v.first - kSingleBlockMargin;
+    hi = v.last + kSingleBlockMargin;
+  } else {
+    lo = v.first;
+    hi = v.first + BlocksNeeded(fileIndex, length) * length;
+  }
 }
 
 int BlocksNeeded(int fileIndex, double length) {
@@ -266,6 +287,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
       spec.maxTerms = s.maxTerms - (s.offsetTerms > 0 ? TermsPerCoordinate(fastBlock) : 0);
       spec.targetAu = s.targetKm / kAuKm;
       spec.peaksPerPass = s.peaksPerPass;
+      spec.separation = s.separation;
       spec.trace = std::getenv("MKXYZ_TRACE_BLOCK") && std::atoi(std::getenv("MKXYZ_TRACE_BLOCK")) == b;
       FitResult r = FitSeries(spec);
       if (std::getenv("MKXYZ_DEBUG"))
@@ -282,13 +304,16 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
         if (t <= valid.last) reportTimes.push_back(t);
       }
     }
-    if (s.offsetTerms > 0)
+    if (s.offsetTerms > 0 && s.index == 4)
       fig.notes.push_back("Jupiter's centre about the system barycentre: up to " + std::to_string(s.offsetTerms) +
                           " group-0 terms a block, fitted on a " + std::to_string(s.offsetStep).substr(0, 4) +
                           "-day grid, worst " + std::to_string(fastWorst).substr(0, 5) + " km");
   } else if (s.index == 1) {
-    const double a = orvane::ValidityInterval[2].first - kBarycentMargin;
-    const double b = orvane::ValidityInterval[3].last + kBarycentMargin;
+    // Fitted beyond the dates it serves, so that the edges of the fit, where a
+    // series is weakest, fall outside them.
+    double a, b;
+    SourceSpan(1, 0.0, a, b);
+    const double useFirst = orvane::ValidityInterval[2].first - 1.0, useLast = orvane::ValidityInterval[3].last + 1.0;
     FitSpec spec;
     spec.length = 0.0;
     spec.highestGroup = 0;
@@ -299,17 +324,20 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     spec.gridFirst = a;
     spec.gridStep = step;
     spec.grid = source(grid);
-    spec.checkTimes = midpoints(grid);
+    for (double t : midpoints(grid))
+      if (t >= useFirst && t <= useLast) spec.checkTimes.push_back(t);
     spec.checkValues = source(spec.checkTimes);
     spec.maxTerms = s.maxTerms;
     spec.targetAu = s.targetKm / kAuKm;
     spec.peaksPerPass = s.peaksPerPass;
     spec.sweepEvery = s.sweepEvery;
     spec.minFrequency = s.minFrequency;
+    spec.patience = s.patience;
+    spec.separation = s.separation;
     FitResult r = FitSeries(spec);
     blocks.push_back(std::move(r.block));
     reportTimes = spec.checkTimes;
-    std::uniform_real_distribution<double> u(a, b);
+    std::uniform_real_distribution<double> u(useFirst, useLast);
     for (int k = 0; k < 20000; ++k) reportTimes.push_back(u(rng));
     fig.notes.push_back("one block of length 0 (series in days from JD " + std::to_string(spec.start) +
                         "), fitted from JD " + std::to_string(a) + " to " + std::to_string(b) +
@@ -318,7 +346,10 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     // Jupiter: the system barycentre's slow motion on a coarse grid, plus the
     // centre's offset from it (the Galilean satellites' pull, periods of 1.8 to
     // 17 days) on a fine grid, as one block.
-    const double a = valid.first, b = valid.last;
+    // The block reaches beyond the validity interval: the edges of a fit over
+    // one long span are its weakest part.
+    double a, b;
+    SourceSpan(3, 0.0, a, b);
     orvane::PositionBlock block;
     double step;
     if (s.offsetTerms > 0) {
@@ -329,6 +360,31 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
                           " group-0 terms fitted on a 0.25-day grid, max " + std::to_string(fk).substr(0, 5) +
                           " km on its own check grid");
     }
+    // Swiss Ephemeris' Jupiter steps by up to a few km where its segments join;
+    // the steps are spread over a smooth ramp before fitting, so that the series
+    // neither rings around them nor spends terms on them.
+    std::vector<std::pair<double, Vec3>> joins;
+    if (s.smoothJoins) {
+      for (double t = s.joinFirst; t < b; t += s.joinSpacing) {
+        if (t < a) continue;
+        const std::vector<Vec3> side = source({t - 1e-7, t + 1e-7});
+        Vec3 d;
+        for (int q = 0; q < 3; ++q) d[q] = side[1][q] - side[0][q];
+        if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * kAuKm > 0.05) joins.emplace_back(t, d);
+      }
+    }
+    const double w = s.joinHalfWidth;
+    auto smooth = [&](const std::vector<double>& times, std::vector<Vec3>& v) {
+      for (size_t i = 0; i < times.size(); ++i)
+        for (const auto& [t, d] : joins) {
+          const double x = (times[i] - t) / w;
+          if (x <= -1 || x >= 1) continue;
+          const double u = 0.5 * (x + 1);
+          const double ramp = u * u * (3 - 2 * u);  // 0 at t - w, 1/2 at t, 1 at t + w
+          const double step = times[i] > t ? 1.0 : 0.0;  // at the join itself the source gives the earlier side
+          for (int q = 0; q < 3; ++q) v[i][q] += d[q] * (ramp - step);
+        }
+    };
     FitSpec bary;
     bary.start = a;
     bary.length = b - a;
@@ -340,6 +396,8 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     bary.grid = source(grid);
     const std::vector<double> mid = midpoints(grid);
     std::vector<Vec3> midValues = source(mid);
+    smooth(grid, bary.grid);
+    smooth(mid, midValues);
     if (s.offsetTerms > 0) {
       const std::vector<Vec3> og = offsetSource(grid), om = offsetSource(mid);
       for (size_t i = 0; i < grid.size(); ++i)
@@ -347,8 +405,20 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
       for (size_t i = 0; i < mid.size(); ++i)
         for (int q = 0; q < 3; ++q) midValues[i][q] -= om[i][q];
     }
-    bary.checkTimes = mid;
-    bary.checkValues = midValues;
+    // The aim is judged away from the steps: next to one no continuous series
+    // can come closer than half the step.
+    auto nearJoin = [&](double t) {
+      for (const auto& j : joins)
+        if (std::abs(t - j.first) < w) return true;
+      return false;
+    };
+    for (size_t i = 0; i < mid.size(); ++i)
+      if (mid[i] >= valid.first && mid[i] <= valid.last && !nearJoin(mid[i])) {
+        bary.checkTimes.push_back(mid[i]);
+        bary.checkValues.push_back(midValues[i]);
+      }
+    bary.patience = s.patience;
+    bary.separation = s.separation;
     bary.maxTerms = s.maxTerms - TermsPerCoordinate(block);
     bary.targetAu = s.targetKm / kAuKm;
     bary.peaksPerPass = s.peaksPerPass;
@@ -358,8 +428,14 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
       AddSeries(rb.block, block);
     }
     blocks.push_back(std::move(rb.block));
-    std::uniform_real_distribution<double> u(a, b);
+    std::uniform_real_distribution<double> u(valid.first, valid.last);
     for (int k = 0; k < 30000; ++k) reportTimes.push_back(u(rng));
+    for (double t : mid)
+      if (t >= valid.first && t <= valid.last) reportTimes.push_back(t);
+    for (const auto& j : joins) fig.excluded.emplace_back(j.first - w, j.first + w);
+    if (!joins.empty())
+      fig.notes.push_back("the steps of the source (table below) were spread over +-" + std::to_string(static_cast<int>(w)) +
+                          " days before fitting");
   }
 
   // Limits of the format.
@@ -401,6 +477,16 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
   reportTimes.erase(std::remove_if(reportTimes.begin(), reportTimes.end(), [&](double t) { return t < lo || t > hi; }),
                     reportTimes.end());
   MeasureFile(path, s.index, source, reportTimes, fig.maxKm, fig.rmsKm, fig.maxKmAt);
+  if (!fig.excluded.empty()) {
+    std::vector<double> away;
+    for (double t : reportTimes) {
+      bool in = false;
+      for (const auto& [x, y] : fig.excluded) in = in || (t > x && t < y);
+      if (!in) away.push_back(t);
+    }
+    double r, at;
+    MeasureFile(path, s.index, source, away, fig.maxAwayKm, r, at);
+  }
   fig.checkPoints = reportTimes.size();
   fig.seconds = Seconds(began);
   return fig;

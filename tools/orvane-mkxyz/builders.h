@@ -38,7 +38,12 @@ struct FileSettings {
   int peaksPerPass = 1;
   int sweepEvery = 1;          // passes between re-refinements of all frequencies
   double minFrequency = -1.0;  // rad/day; default 1 / span
+  int patience = 6;            // passes without improvement before giving up
+  double separation = 1.0;     // least distance between frequencies, in 2 pi / span
   // Jupiter: the centre's offset from the system barycentre, fitted on its own grid.
+  // Jupiter: steps of the source where its segments join, spread before fitting.
+  bool smoothJoins = false;
+  double joinFirst = 2418496.5, joinSpacing = 4000.0, joinHalfWidth = 30.0;
   int offsetTerms = 0;
   double offsetStep = 0.25;
   double offsetTargetKm = 0.1;
@@ -55,14 +60,21 @@ struct FileFigures {
   size_t bytes = 0;
   double maxKm = 0, rmsKm = 0;     // written file against its source, off the fitting grid
   double maxKmAt = 0;              // where the maximum is
+  std::vector<std::pair<double, double>> excluded;  // windows about the source's own steps
+  double maxAwayKm = 0;            // the maximum outside those windows
   size_t checkPoints = 0;
   double seconds = 0;
   std::string source;
   std::vector<std::string> notes;
 };
 
-// The first and last date of the span a file must cover and the blocks it needs.
+// Days by which the one-block files are fitted beyond the dates they serve.
+constexpr double kSingleBlockMargin = 100.0;
+
+// The blocks a file of consecutive blocks needs to serve its last valid date.
 int BlocksNeeded(int fileIndex, double length);
+// The span a file's source must cover.
+void SourceSpan(int fileIndex, double length, double& lo, double& hi);
 
 // Fits every block of a file from `source` and writes it to `path`; then reads
 // it back with orvane::PositionFile, evaluates it at its first and last valid

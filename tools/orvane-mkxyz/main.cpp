@@ -43,6 +43,7 @@ void Usage() {
   std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
                "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
                "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
+               "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
                "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
 }
 
@@ -116,6 +117,15 @@ int main(int argc, char** argv) {
         const auto [n, v] = SplitAssign(value());
         settings[n].maxTerms = std::stoi(v);
         if (settings[n].maxTerms < 1 || settings[n].maxTerms > 250) throw std::runtime_error("terms must be 1 to 250");
+      } else if (a == "--offset-terms") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].offsetTerms = std::stoi(v);
+      } else if (a == "--separation") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].separation = std::stod(v);
+      } else if (a == "--patience") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].patience = std::stoi(v);
       } else if (a == "--help" || a == "-h") {
         Usage();
         return 0;
@@ -136,7 +146,9 @@ int main(int argc, char** argv) {
       if (only.empty() || only.count(f)) files.push_back(f);
     std::string why;
     bool needSwiss = false;
-    for (const auto& f : files) needSwiss = needSwiss || !horizons.count(f);
+    // Jupiter's and the satellites' files take the centre's wobble from Swiss
+    // Ephemeris even when a Horizons table gives the rest.
+    for (const auto& f : files) needSwiss = needSwiss || !horizons.count(f) || settings[f].index >= 3;
     if (needSwiss && !SwissDataAvailable(&why))
       throw std::runtime_error("Swiss Ephemeris data not usable: " + why);
     std::filesystem::create_directories(outDir);
@@ -148,14 +160,8 @@ int main(int argc, char** argv) {
       if (!std::count(files.begin(), files.end(), name)) continue;
       HorizonsTable t = ReadHorizonsVectors(path);
       const FileSettings& s = settings[name];
-      const auto& v = orvane::ValidityInterval[s.index];
-      double lo = v.first, hi = v.last;
-      if (s.index == 1) {
-        lo = orvane::ValidityInterval[2].first - 1.0;
-        hi = orvane::ValidityInterval[3].last + 1.0;
-      } else if (s.index != 3) {
-        hi = v.first + BlocksNeeded(s.index, s.length) * s.length;
-      }
+      double lo, hi;
+      SourceSpan(s.index, s.length, lo, hi);
       if (t.jd.front() > lo || t.jd.back() < hi)
         throw std::runtime_error(path + " covers JD " + Fixed(t.jd.front(), 1) + " to " + Fixed(t.jd.back(), 1) +
                                  "; " + name + " needs JD " + Fixed(lo, 1) + " to " + Fixed(hi, 1));
@@ -198,12 +204,28 @@ int main(int argc, char** argv) {
         const std::string path = (std::filesystem::path(outDir) / name).string();
         FileFigures fig;
         if (tableSources.count(name)) {
-          fig = BuildFile(s, TableSource(tableSources.at(name)), path,
-                          s.index == 3 ? SourceFn([](const std::vector<double>& t) {
-                            std::vector<Vec3> o(t.size(), Vec3{0, 0, 0});
-                            return o;
-                          })
-                                       : SourceFn());
+          if (s.index == 3) {
+            // A table of the Jupiter-system barycentre: Jupiter's centre is that
+            // plus Swiss Ephemeris' centre-of-body wobble, fitted on its own grid.
+            const Tabulated& table = tableSources.at(name);
+            const SourceFn offset = CentreOffsetSource(1.0);
+            const SourceFn centre = [&table, offset](const std::vector<double>& t) {
+              std::vector<Vec3> v = TableSource(table)(t);
+              const std::vector<Vec3> o = offset(t);
+              for (size_t i = 0; i < v.size(); ++i)
+                for (int q = 0; q < 3; ++q) v[i][q] += o[i][q];
+              return v;
+            };
+            FileSettings js = s;
+            js.smoothJoins = false;
+            fig = BuildFile(js, centre, path, offset);
+          } else if (s.index == 4) {
+            // Relative to Jupiter's centre: the centre's wobble is taken from
+            // Swiss Ephemeris and fitted on its own grid, the rest from the table.
+            fig = BuildFile(s, TableSource(tableSources.at(name)), path, CentreOffsetSource(-1.0));
+          } else {
+            fig = BuildFile(s, TableSource(tableSources.at(name)), path);
+          }
           fig.source = "JPL Horizons vectors " + horizons.at(name) + " (" + tables.at(name).target + ")";
         } else if (s.index == 4) {
           const std::string sat = name.substr(0, name.find('.'));
@@ -275,8 +297,12 @@ int main(int argc, char** argv) {
       }
       md << "\n";
       for (const char* f : kAllFiles)
-        if (figures.count(f))
+        if (figures.count(f)) {
           for (const auto& n : figures[f].notes) md << "- " << f << ": " << n << "\n";
+          if (!figures[f].excluded.empty())
+            md << "- " << f << ": away from the steps of the source (outside +-" << Fixed(settings[f].joinHalfWidth, 0)
+               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km\n";
+        }
       if (!jumps.empty()) {
         md << "\nSwiss Ephemeris' own barycentric Jupiter steps at the joins of its segments (no continuous "
               "series can follow a step; the fit passes between the two sides):\n\n| JD | step (km) |\n|---|---|\n";

@@ -85,7 +85,7 @@ double Dot(const std::vector<double>& a, const std::vector<double>& b) {
 // with Jacobi scaling and iterative refinement from the exact residual.
 class LeastSquares {
  public:
-  LeastSquares(const std::vector<Vec3>& y) : y_(y) {}
+  LeastSquares(const std::vector<Vec3>& y, bool useQr) : y_(y), useQr_(useQr) {}
 
   void Add(std::vector<Column> cols) {
     for (auto& c : cols) {
@@ -112,7 +112,7 @@ class LeastSquares {
       return;
     }
     const long n = static_cast<long>(y_.size());
-    if (static_cast<double>(n) * static_cast<double>(m) * static_cast<double>(m) < 3e9) {
+    if (useQr_) {
       // Householder QR of the column-scaled design: no squaring of the
       // condition number, which Poisson terms at close frequencies need.
       Eigen::MatrixXd a(n, m);
@@ -183,6 +183,7 @@ class LeastSquares {
   }
 
   const std::vector<Vec3>& y_;
+  bool useQr_;
   std::vector<Column> cols_;
   Eigen::MatrixXd gram_;
   Eigen::MatrixXd x_ = Eigen::MatrixXd(0, 3);
@@ -235,50 +236,57 @@ class Spectrum {
   fftw_plan plan_;
 };
 
-// Power of the residual explained by one frequency alone (cosine and sine).
-double ProjectedPower(const Design& d, const std::vector<Vec3>& r, double w) {
-  double cc = 0, ss = 0, cs = 0, cr[3] = {0, 0, 0}, sr[3] = {0, 0, 0};
+// Power of the residual explained by one frequency, with its cosine and sine in
+// the power groups 0..groups. Frequencies are placed with group 0 alone: with
+// the Poisson groups the maximum flattens and the search wanders, while what a
+// group-0 frequency misses the e sin, e cos terms take up.
+double ProjectedPower(const Design& d, const std::vector<Vec3>& r, double w, int groups) {
+  const int m = 2 * (groups + 1);
+  Eigen::MatrixXd g = Eigen::MatrixXd::Zero(m, m);
+  Eigen::MatrixXd b = Eigen::MatrixXd::Zero(m, 3);
   const auto& f = d.F();
+  const auto& e = d.E();
+  double col[6];
   for (size_t i = 0; i < f.size(); ++i) {
     const double a = w * f[i];
     const double c = std::cos(a), s = std::sin(a);
-    cc += c * c;
-    ss += s * s;
-    cs += c * s;
-    for (int q = 0; q < 3; ++q) {
-      cr[q] += c * r[i][q];
-      sr[q] += s * r[i][q];
+    double p = 1.0;
+    for (int k = 0; k <= groups; ++k) {
+      col[2 * k] = p * c;
+      col[2 * k + 1] = p * s;
+      p *= e[i];
+    }
+    for (int j = 0; j < m; ++j) {
+      for (int l = 0; l <= j; ++l) g(j, l) += col[j] * col[l];
+      for (int q = 0; q < 3; ++q) b(j, q) += col[j] * r[i][q];
     }
   }
-  const double det = cc * ss - cs * cs;
-  if (!(det > 0)) return 0.0;
+  for (int j = 0; j < m; ++j)
+    for (int l = 0; l < j; ++l) g(l, j) = g(j, l);
+  const Eigen::MatrixXd x = g.ldlt().solve(b);
   double p = 0;
-  for (int q = 0; q < 3; ++q) {
-    const double a = (ss * cr[q] - cs * sr[q]) / det;
-    const double b = (cc * sr[q] - cs * cr[q]) / det;
-    p += a * cr[q] + b * sr[q];
-  }
-  return p;
+  for (int q = 0; q < 3; ++q) p += x.col(q).dot(b.col(q));
+  return std::isfinite(p) ? p : 0.0;
 }
 
-double RefineFrequency(const Design& d, const std::vector<Vec3>& r, double w0, double half) {
+double RefineFrequency(const Design& d, const std::vector<Vec3>& r, double w0, double half, int groups) {
   const double gr = 0.6180339887498949;
   double a = std::max(w0 - half, 1e-12), b = w0 + half;
   double c = b - gr * (b - a), e = a + gr * (b - a);
-  double fc = ProjectedPower(d, r, c), fe = ProjectedPower(d, r, e);
+  double fc = ProjectedPower(d, r, c, groups), fe = ProjectedPower(d, r, e, groups);
   for (int it = 0; it < 40 && (b - a) > 1e-13 * std::max(1.0, w0); ++it) {
     if (fc > fe) {
       b = e;
       e = c;
       fe = fc;
       c = b - gr * (b - a);
-      fc = ProjectedPower(d, r, c);
+      fc = ProjectedPower(d, r, c, groups);
     } else {
       a = c;
       c = e;
       fc = fe;
       e = a + gr * (b - a);
-      fe = ProjectedPower(d, r, e);
+      fe = ProjectedPower(d, r, e, groups);
     }
   }
   return fc > fe ? c : e;
@@ -382,13 +390,16 @@ FitResult FitSeries(const FitSpec& spec) {
   const int polyCols = grid.PolyColumns();
   const double span = spec.gridStep * static_cast<double>(spec.grid.size() - 1);
   const double resolution = kTwoPi / span;
+  const double apart = spec.separation * resolution;
   const double minFreq = spec.minFrequency >= 0 ? spec.minFrequency : resolution;
 
   Model model;
   model.freqs = spec.initial;
   std::unique_ptr<LeastSquares> lsp;
   auto rebuild = [&]() {
-    lsp = std::make_unique<LeastSquares>(spec.grid);
+    // Poisson terms at close frequencies are nearly collinear: they need QR.
+    // Pure Fourier series are well conditioned and can use normal equations.
+    lsp = std::make_unique<LeastSquares>(spec.grid, spec.highestGroup > 0 || spec.grid.size() < 4000);
     lsp->Add(grid.PolyCols());
     for (const auto& fr : model.freqs) lsp->Add(grid.FrequencyCols(fr.first, fr.second));
     lsp->Solve();
@@ -411,7 +422,7 @@ FitResult FitSeries(const FitSpec& spec) {
           for (size_t i = 0; i < r.size(); ++i) r[i][q] += a * c[i];
         }
       }
-      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * resolution);
+      refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * apart, 0);
       col += static_cast<size_t>(ncol);
     }
     auto sumSquares = [&]() {
@@ -467,12 +478,12 @@ FitResult FitSeries(const FitSpec& spec) {
       const int want = std::min(spec.peaksPerPass, room / per);
       for (const auto& [pw, k] : peaks) {
         if (static_cast<int>(added.size()) >= want) break;
-        const double w = RefineFrequency(grid, lsp->Residual(), bin * static_cast<double>(k), bin);
+        const double w = RefineFrequency(grid, lsp->Residual(), bin * static_cast<double>(k), bin, 0);
         bool close = w < minFreq;
         for (const auto& fr : model.freqs)
-          if (std::abs(fr.first - w) < resolution) close = true;
+          if (std::abs(fr.first - w) < apart) close = true;
         for (double a : added)
-          if (std::abs(a - w) < resolution) close = true;
+          if (std::abs(a - w) < apart) close = true;
         if (!close) added.push_back(w);
       }
       if (added.empty()) {
@@ -491,8 +502,13 @@ FitResult FitSeries(const FitSpec& spec) {
       if ((spec.trace || std::getenv("MKXYZ_TRACE")))
       {
         double gm = 0;
-        for (const auto& r : lsp->Residual()) gm = std::max(gm, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
-        std::fprintf(stderr, "  pass: %d terms, grid max %.4f, check max %.4f km rms %.4f km, last w %.8f\n", TermsOf(model.freqs),
+        size_t at = 0;
+        for (size_t i = 0; i < lsp->Residual().size(); ++i) {
+          const auto& r = lsp->Residual()[i];
+          const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+          if (d > gm) gm = d, at = i;
+        }
+        std::fprintf(stderr, "  pass: at %.1f, %d terms, grid max %.4f, check max %.4f km rms %.4f km, last w %.8f\n", spec.gridFirst + static_cast<double>(at) * spec.gridStep, TermsOf(model.freqs),
                      gm * 149597870.7, mx * 149597870.7, rms * 149597870.7, added.back());
       }
       if (mx < bestMax) {

@@ -30,6 +30,7 @@ struct FitSpec {
   int peaksPerPass = 1;        // frequencies added per pass
   int patience = 6;            // passes without improvement before giving up
   double minFrequency = -1.0;  // rad/day; below it no peak is taken (default: 1 / span)
+  double separation = 1.0;     // least distance between two frequencies, in units of 2 pi / span
   // Frequencies fitted from the start (rad/day, highest group of each).
   std::vector<std::pair<double, int>> initial;
   bool search = true;  // false: only fit the initial frequencies

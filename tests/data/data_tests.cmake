@@ -1,0 +1,48 @@
+# Tests of the shipped position files and of their builder.
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  message(STATUS "data tests skipped: GoogleTest not found")
+  return()
+endif()
+include(GoogleTest)
+
+# The shipped files through the program's own reader (no Swiss Ephemeris).
+add_executable(data_files_test ${CMAKE_CURRENT_LIST_DIR}/data_files_test.cpp)
+target_link_libraries(data_files_test PRIVATE orvane_core GTest::gtest GTest::gtest_main)
+target_compile_definitions(data_files_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+gtest_discover_tests(data_files_test DISCOVERY_TIMEOUT 60)
+
+# The builder, and the shipped files against their sources.
+if(TARGET orvane_mkxyz_lib)
+  add_executable(mkxyz_test ${CMAKE_CURRENT_LIST_DIR}/mkxyz_test.cpp)
+  target_link_libraries(mkxyz_test PRIVATE orvane_mkxyz_lib GTest::gtest GTest::gtest_main)
+  target_compile_definitions(mkxyz_test PRIVATE
+    ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+    ORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}"
+    ORVANE_MKXYZ_ELEMENTS="${PROJECT_SOURCE_DIR}/tools/orvane-mkxyz/satellite-elements.tsv")
+  gtest_discover_tests(mkxyz_test DISCOVERY_TIMEOUT 60)
+else()
+  message(STATUS "builder tests skipped: orvane-mkxyz is not built")
+endif()
+
+# orvane-table on the shipped files: every satellite at the default instant and
+# at the first and last dates the program accepts.
+if(TARGET orvane-table)
+  foreach(sat J6 J7 J8 J9 J10 J11 J12 J13)
+    foreach(when "default" "01/01/1900 12:00:00.00" "01/07/2048 00:00:00.00")
+      if(when STREQUAL "default")
+        set(_args)
+        set(_tag default)
+      else()
+        set(_args --start "${when}")
+        string(SUBSTRING "${when}" 6 4 _tag)
+      endif()
+      add_test(NAME data_table_${sat}_${_tag}
+               COMMAND orvane-table --data ${PROJECT_SOURCE_DIR}/data --satellite ${sat} --csv ${_args})
+      # One CSV row after the heading, with finite numbers, and no stop.
+      set_tests_properties(data_table_${sat}_${_tag} PROPERTIES
+        PASS_REGULAR_EXPRESSION "\n[0-9/]+,[0-9:.]+,[0-9.]+,[0-9.]+,-?[0-9.]+,0\\.[0-9]+,[4-6]\\.[0-9]+"
+        FAIL_REGULAR_EXPRESSION "stop|nan|inf")
+    endforeach()
+  endforeach()
+endif()
