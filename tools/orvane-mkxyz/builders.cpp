@@ -143,7 +143,7 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 0;
     s.polyLines = 1;
     s.gridStep = 1.0;
-    s.targetKm = 0.5;
+    s.targetKm = 0.8;
     s.maxTerms = 250;
     s.peaksPerPass = 2;
     s.sweepEvery = 6;
@@ -156,7 +156,7 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.length = 200.0;
     s.highestGroup = 2;
     s.gridStep = 1.0;
-    s.targetKm = 0.5;
+    s.targetKm = 0.8;
     s.maxTerms = 90;
   } else if (fileName == "JUPITER.XYZ") {
     s.index = 3;

@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
       } else if (a == "--separation") {
         const auto [n, v] = SplitAssign(value());
         settings[n].separation = std::stod(v);
+      } else if (a == "--join-width") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].joinHalfWidth = std::stod(v);
       } else if (a == "--patience") {
         const auto [n, v] = SplitAssign(value());
         settings[n].patience = std::stoi(v);
