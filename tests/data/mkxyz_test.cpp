@@ -307,13 +307,6 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
 
 // ---------------------------------------------------------------- Horizons
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(Horizons, ReadsTheSampleExportAndTurnsTheEclipticToTheEquator) {
   const HorizonsTable t = ReadHorizonsVectors(std::string(ORVANE_TEST_DATA_DIR) + "/horizons-vectors-ceres.txt");
   EXPECT_EQ(t.target, "1 Ceres (A801 AA)               {source: JPL#48}");
