@@ -168,6 +168,16 @@ int main(int argc, char** argv) {
       if (t.jd.front() > lo || t.jd.back() < hi)
         throw std::runtime_error(path + " covers JD " + Fixed(t.jd.front(), 1) + " to " + Fixed(t.jd.back(), 1) +
                                  "; " + name + " needs JD " + Fixed(lo, 1) + " to " + Fixed(hi, 1));
+      // Jupiter's centre wobbles about the system barycentre with a 1.8-day
+      // period; the tables must be of (JUPITER) or relative to (satellites) the
+      // barycentre, smooth enough for a daily table, and the wobble is added
+      // from Swiss Ephemeris.
+      if (s.index == 3 && t.target.find("(5)") == std::string::npos)
+        throw std::runtime_error(path + ": for JUPITER.XYZ give the Jupiter-system barycentre (target 5, centre @0), not \"" +
+                                 t.target + "\"");
+      if (s.index == 4 && t.centre.find("(5)") == std::string::npos)
+        throw std::runtime_error(path + ": for a satellite give its vectors relative to the Jupiter-system barycentre "
+                                 "(centre 500@5), not \"" + t.centre + "\"");
       std::cerr << name << ": from " << path << " (" << t.jd.size() << " rows, " << t.target << " from " << t.centre
                 << (t.ecliptic ? ", ecliptic" : ", equator") << ")\n";
       tableSources[name] = AsTable(t);
@@ -223,9 +233,10 @@ int main(int argc, char** argv) {
             js.smoothJoins = false;
             fig = BuildFile(js, centre, path, offset);
           } else if (s.index == 4) {
-            // Relative to Jupiter's centre: the centre's wobble is taken from
-            // Swiss Ephemeris and fitted on its own grid, the rest from the table.
-            fig = BuildFile(s, TableSource(tableSources.at(name)), path, CentreOffsetSource(-1.0));
+            // A table relative to the Jupiter-system barycentre: relative to
+            // Jupiter's centre the satellite is that minus the centre's wobble.
+            const Tabulated& table = tableSources.at(name);
+            fig = BuildFile(s, JovicentricSource(table), path, CentreOffsetSource(-1.0));
           } else {
             fig = BuildFile(s, TableSource(tableSources.at(name)), path);
           }
