@@ -583,6 +583,11 @@ SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<Osculat
     Vec3 o26{o1[0][0] - offE[0] * kAuKm, o1[0][1] - offE[1] * kAuKm, o1[0][2] - offE[2] * kAuKm};
     run.diff2008At2026Km = Distance(o26, {oj[0], oj[1], oj[2]});
     run.diff2008At2026Arcsec = run.diff2008At2026Km / GeocentricJupiterKm(el.epoch) * kArcsecPerRadian;
+    // Whether the 2008 set's pole is of date or of J2000 is not known: the other reading.
+    const State p0 = ToBarycentric(ElementsToState(old, ctx.model, 2451545.0), old.epoch);
+    const std::vector<State> p1 = Integrate(ctx.model, ctx.perturbers, p0, old.epoch, {el.epoch}, tol);
+    run.diff2008J2000PoleKm = Distance({p1[0][0] - offE[0] * kAuKm, p1[0][1] - offE[1] * kAuKm, p1[0][2] - offE[2] * kAuKm},
+                                       {oj[0], oj[1], oj[2]});
     const State oldJ = ElementsToState(old, ctx.model);
     const Vec3 ours = JovicentricSource(run.barycentric)({old.epoch})[0];
     run.diffAt2008Km = Distance({ours[0] * kAuKm, ours[1] * kAuKm, ours[2] * kAuKm}, {oldJ[0], oldJ[1], oldJ[2]});

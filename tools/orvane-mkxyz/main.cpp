@@ -8,6 +8,10 @@
 // Planets come from Swiss Ephemeris, the satellites from an integration of
 // their 2026 osculating elements; --horizons makes one file from a JPL
 // Horizons VECTORS export instead.
+//
+// Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
+// MKXYZ_TRACE=1 (every pass of every fit), MKXYZ_TRACE_BLOCK=b (the passes of
+// block b only).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -331,16 +335,17 @@ int main(int argc, char** argv) {
               "epoch -> 1900 -> epoch, and the largest change over 1900-2050 with a 100 times tighter tolerance. "
               "The 2008 elements: integrated forward to the 2026 epoch and compared with the 2026 elements; and "
               "the 2026 integration at the 2008 epoch compared with the 2008 elements (arcsec at Jupiter's "
-              "geocentric distance at that epoch).\n\n";
-        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) |\n";
-        md << "|---|---|---|---|---|---|---|\n";
+              "geocentric distance at that epoch). The 2008 set's pole is taken as of its date, like the 2026 set's; the "
+              "last column reads it with the J2000 pole instead.\n\n";
+        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) | 2008 set, J2000 pole, at 2026 (km) |\n";
+        md << "|---|---|---|---|---|---|---|---|\n";
         for (const char* f : kAllFiles) {
           if (!runs.count(f)) continue;
           const auto& r = runs[f];
           md << "| " << r.satellite << " " << r.name << " | " << Fixed(r.roundTripKm, 4) << " | "
              << Fixed(r.toleranceKm, 4) << " | " << Fixed(r.diff2008At2026Km, 0) << " | "
              << Fixed(r.diff2008At2026Arcsec, 2) << " | " << Fixed(r.diffAt2008Km, 0) << " | "
-             << Fixed(r.diffAt2008Arcsec, 2) << " |\n";
+             << Fixed(r.diffAt2008Arcsec, 2) << " | " << Fixed(r.diff2008J2000PoleKm, 0) << " |\n";
         }
       }
       const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
