@@ -164,9 +164,10 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 2;
     s.gridStep = 4.0;
     s.targetKm = 1.0;
-    // Past about 135 terms the RMS still falls slowly but the maximum, set by
-    // the source's own steps, does not.
-    s.maxTerms = 135;
+    // 150 terms bring the series under 1 km in the middle halves of the
+    // source's segments; past that the RMS still falls slowly but the maximum,
+    // set where the segments join, does not.
+    s.maxTerms = 150;
     s.peaksPerPass = 1;
     s.sweepEvery = 4;
     s.patience = 12;
@@ -486,6 +487,14 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     }
     double r, at;
     MeasureFile(path, s.index, source, away, fig.maxAwayKm, r, at);
+    // The middle halves of the source's segments, far from any join.
+    std::vector<double> middle;
+    for (double t : reportTimes) {
+      bool near = false;
+      for (const auto& [x, y] : fig.excluded) near = near || std::abs(t - 0.5 * (x + y)) < 0.25 * s.joinSpacing;
+      if (!near) middle.push_back(t);
+    }
+    MeasureFile(path, s.index, source, middle, fig.maxMiddleKm, fig.rmsMiddleKm, at);
   }
   fig.checkPoints = reportTimes.size();
   fig.seconds = Seconds(began);

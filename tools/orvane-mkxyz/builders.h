@@ -62,6 +62,7 @@ struct FileFigures {
   double maxKmAt = 0;              // where the maximum is
   std::vector<std::pair<double, double>> excluded;  // windows about the source's own steps
   double maxAwayKm = 0;            // the maximum outside those windows
+  double maxMiddleKm = 0, rmsMiddleKm = 0;  // in the middle halves of the source's segments
   size_t checkPoints = 0;
   double seconds = 0;
   std::string source;

@@ -319,7 +319,10 @@ int main(int argc, char** argv) {
           for (const auto& n : figures[f].notes) md << "- " << f << ": " << n << "\n";
           if (!figures[f].excluded.empty())
             md << "- " << f << ": away from the steps of the source (outside +-" << Fixed(settings[f].joinHalfWidth, 0)
-               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km\n";
+               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km; the differences "
+               "gather within a year or two of each join, as if the source's segments drifted apart toward their ends: "
+               "in the middle halves of its segments the maximum is " << Fixed(figures[f].maxMiddleKm, 3) << " km, RMS "
+               << Fixed(figures[f].rmsMiddleKm, 3) << " km\n";
         }
       if (!jumps.empty()) {
         md << "\nSwiss Ephemeris' own barycentric Jupiter steps at the joins of its segments (no continuous "
