@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <swephexp.h>
+
 #include "builders.h"
 #include "ephemeris/errors.h"
 #include "ephemeris/position_file.h"
@@ -307,13 +309,6 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
 
 // ---------------------------------------------------------------- Horizons
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(Horizons, ReadsTheSampleExportAndTurnsTheEclipticToTheEquator) {
   const HorizonsTable t = ReadHorizonsVectors(std::string(ORVANE_TEST_DATA_DIR) + "/horizons-vectors-ceres.txt");
   EXPECT_EQ(t.target, "1 Ceres (A801 AA)               {source: JPL#48}");
@@ -334,6 +329,23 @@ TEST(Horizons, ReadsTheSampleExportAndTurnsTheEclipticToTheEquator) {
   EXPECT_GT(km, 1.0);   // the frame bias is applied ...
   EXPECT_LT(km, 60.0);  // ... and is small (about 0.02" at 2.6 au)
   EXPECT_LT(Km(IcrfToJ2000(HorizonsEclipticToEquator(ecl)), eq), 1e-9);
+}
+
+// ICRF vectors become J2000 ones as Swiss Ephemeris makes them, so that a file
+// made from Horizons vectors is in the frame of the others.
+TEST(Horizons, FrameBiasMatchesSwissEphemerisJ2000Frame) {
+  SKIP_WITHOUT_SWISS_EPHEMERIS();
+  constexpr int32 flags = SEFLG_SWIEPH | SEFLG_J2000 | SEFLG_EQUATORIAL | SEFLG_XYZ | SEFLG_TRUEPOS | SEFLG_NONUT |
+                          SEFLG_NOABERR | SEFLG_NOGDEFL | SEFLG_BARYCTR;
+  for (int32 body : {SE_EARTH, SE_JUPITER}) {
+    double j2000[6], icrs[6];
+    char err[AS_MAXCH];
+    ASSERT_GE(swe_calc(2451545.0, body, flags, j2000, err), 0) << err;
+    ASSERT_GE(swe_calc(2451545.0, body, flags | SEFLG_ICRS, icrs, err), 0) << err;
+    const Vec3 a{j2000[0], j2000[1], j2000[2]}, b{icrs[0], icrs[1], icrs[2]};
+    EXPECT_GT(Km(a, b), 1.0) << "the two frames differ";
+    EXPECT_LT(Km(a, IcrfToJ2000(b)), 0.01) << "body " << body;
+  }
 }
 
 // Header lines in the forms Horizons has used, with one row of values.

@@ -143,7 +143,7 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 0;
     s.polyLines = 1;
     s.gridStep = 1.0;
-    s.targetKm = 0.5;
+    s.targetKm = 0.8;
     s.maxTerms = 250;
     s.peaksPerPass = 2;
     s.sweepEvery = 6;
@@ -156,7 +156,7 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.length = 200.0;
     s.highestGroup = 2;
     s.gridStep = 1.0;
-    s.targetKm = 0.5;
+    s.targetKm = 0.8;
     s.maxTerms = 90;
   } else if (fileName == "JUPITER.XYZ") {
     s.index = 3;
@@ -164,9 +164,10 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.highestGroup = 2;
     s.gridStep = 4.0;
     s.targetKm = 1.0;
-    // Past about 135 terms the RMS still falls slowly but the maximum, set by
-    // the source's own steps, does not.
-    s.maxTerms = 135;
+    // 150 terms bring the series under 1 km in the middle halves of the
+    // source's segments; past that the RMS still falls slowly but the maximum,
+    // set where the segments join, does not.
+    s.maxTerms = 150;
     s.peaksPerPass = 1;
     s.sweepEvery = 4;
     s.patience = 12;
@@ -486,6 +487,14 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
     }
     double r, at;
     MeasureFile(path, s.index, source, away, fig.maxAwayKm, r, at);
+    // The middle halves of the source's segments, far from any join.
+    std::vector<double> middle;
+    for (double t : reportTimes) {
+      bool near = false;
+      for (const auto& [x, y] : fig.excluded) near = near || std::abs(t - 0.5 * (x + y)) < 0.25 * s.joinSpacing;
+      if (!near) middle.push_back(t);
+    }
+    MeasureFile(path, s.index, source, middle, fig.maxMiddleKm, fig.rmsMiddleKm, at);
   }
   fig.checkPoints = reportTimes.size();
   fig.seconds = Seconds(began);
@@ -583,6 +592,11 @@ SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<Osculat
     Vec3 o26{o1[0][0] - offE[0] * kAuKm, o1[0][1] - offE[1] * kAuKm, o1[0][2] - offE[2] * kAuKm};
     run.diff2008At2026Km = Distance(o26, {oj[0], oj[1], oj[2]});
     run.diff2008At2026Arcsec = run.diff2008At2026Km / GeocentricJupiterKm(el.epoch) * kArcsecPerRadian;
+    // Whether the 2008 set's pole is of date or of J2000 is not known: the other reading.
+    const State p0 = ToBarycentric(ElementsToState(old, ctx.model, 2451545.0), old.epoch);
+    const std::vector<State> p1 = Integrate(ctx.model, ctx.perturbers, p0, old.epoch, {el.epoch}, tol);
+    run.diff2008J2000PoleKm = Distance({p1[0][0] - offE[0] * kAuKm, p1[0][1] - offE[1] * kAuKm, p1[0][2] - offE[2] * kAuKm},
+                                       {oj[0], oj[1], oj[2]});
     const State oldJ = ElementsToState(old, ctx.model);
     const Vec3 ours = JovicentricSource(run.barycentric)({old.epoch})[0];
     run.diffAt2008Km = Distance({ours[0] * kAuKm, ours[1] * kAuKm, ours[2] * kAuKm}, {oldJ[0], oldJ[1], oldJ[2]});

@@ -62,6 +62,7 @@ struct FileFigures {
   double maxKmAt = 0;              // where the maximum is
   std::vector<std::pair<double, double>> excluded;  // windows about the source's own steps
   double maxAwayKm = 0;            // the maximum outside those windows
+  double maxMiddleKm = 0, rmsMiddleKm = 0;  // in the middle halves of the source's segments
   size_t checkPoints = 0;
   double seconds = 0;
   std::string source;
@@ -96,6 +97,7 @@ struct SatelliteRun {
   double toleranceKm = 0;      // largest change over the span with a 100x tighter tolerance
   double diff2008At2026Km = 0, diff2008At2026Arcsec = 0;  // 2008 set integrated forward
   double diffAt2008Km = 0, diffAt2008Arcsec = 0;          // 2026 integration at the 2008 epoch
+  double diff2008J2000PoleKm = 0;  // the 2008 set read with the J2000 pole, integrated to 2026
   double seconds = 0;
 };
 

@@ -8,6 +8,10 @@
 // Planets come from Swiss Ephemeris, the satellites from an integration of
 // their 2026 osculating elements; --horizons makes one file from a JPL
 // Horizons VECTORS export instead.
+//
+// Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
+// MKXYZ_TRACE=1 (every pass of every fit), MKXYZ_TRACE_BLOCK=b (the passes of
+// block b only).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
       } else if (a == "--separation") {
         const auto [n, v] = SplitAssign(value());
         settings[n].separation = std::stod(v);
+      } else if (a == "--join-width") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].joinHalfWidth = std::stod(v);
       } else if (a == "--patience") {
         const auto [n, v] = SplitAssign(value());
         settings[n].patience = std::stoi(v);
@@ -165,6 +172,16 @@ int main(int argc, char** argv) {
       if (t.jd.front() > lo || t.jd.back() < hi)
         throw std::runtime_error(path + " covers JD " + Fixed(t.jd.front(), 1) + " to " + Fixed(t.jd.back(), 1) +
                                  "; " + name + " needs JD " + Fixed(lo, 1) + " to " + Fixed(hi, 1));
+      // Jupiter's centre wobbles about the system barycentre with a 1.8-day
+      // period; the tables must be of (JUPITER) or relative to (satellites) the
+      // barycentre, smooth enough for a daily table, and the wobble is added
+      // from Swiss Ephemeris.
+      if (s.index == 3 && t.target.find("(5)") == std::string::npos)
+        throw std::runtime_error(path + ": for JUPITER.XYZ give the Jupiter-system barycentre (target 5, centre @0), not \"" +
+                                 t.target + "\"");
+      if (s.index == 4 && t.centre.find("(5)") == std::string::npos)
+        throw std::runtime_error(path + ": for a satellite give its vectors relative to the Jupiter-system barycentre "
+                                 "(centre 500@5), not \"" + t.centre + "\"");
       std::cerr << name << ": from " << path << " (" << t.jd.size() << " rows, " << t.target << " from " << t.centre
                 << (t.ecliptic ? ", ecliptic" : ", equator") << ")\n";
       tableSources[name] = AsTable(t);
@@ -220,9 +237,10 @@ int main(int argc, char** argv) {
             js.smoothJoins = false;
             fig = BuildFile(js, centre, path, offset);
           } else if (s.index == 4) {
-            // Relative to Jupiter's centre: the centre's wobble is taken from
-            // Swiss Ephemeris and fitted on its own grid, the rest from the table.
-            fig = BuildFile(s, TableSource(tableSources.at(name)), path, CentreOffsetSource(-1.0));
+            // A table relative to the Jupiter-system barycentre: relative to
+            // Jupiter's centre the satellite is that minus the centre's wobble.
+            const Tabulated& table = tableSources.at(name);
+            fig = BuildFile(s, JovicentricSource(table), path, CentreOffsetSource(-1.0));
           } else {
             fig = BuildFile(s, TableSource(tableSources.at(name)), path);
           }
@@ -301,7 +319,10 @@ int main(int argc, char** argv) {
           for (const auto& n : figures[f].notes) md << "- " << f << ": " << n << "\n";
           if (!figures[f].excluded.empty())
             md << "- " << f << ": away from the steps of the source (outside +-" << Fixed(settings[f].joinHalfWidth, 0)
-               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km\n";
+               << " days of them) the maximum is " << Fixed(figures[f].maxAwayKm, 3) << " km; the differences "
+               "gather within a year or two of each join, as if the source's segments drifted apart toward their ends: "
+               "in the middle halves of its segments the maximum is " << Fixed(figures[f].maxMiddleKm, 3) << " km, RMS "
+               << Fixed(figures[f].rmsMiddleKm, 3) << " km\n";
         }
       if (!jumps.empty()) {
         md << "\nSwiss Ephemeris' own barycentric Jupiter steps at the joins of its segments (no continuous "
@@ -317,16 +338,17 @@ int main(int argc, char** argv) {
               "epoch -> 1900 -> epoch, and the largest change over 1900-2050 with a 100 times tighter tolerance. "
               "The 2008 elements: integrated forward to the 2026 epoch and compared with the 2026 elements; and "
               "the 2026 integration at the 2008 epoch compared with the 2008 elements (arcsec at Jupiter's "
-              "geocentric distance at that epoch).\n\n";
-        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) |\n";
-        md << "|---|---|---|---|---|---|---|\n";
+              "geocentric distance at that epoch). The 2008 set's pole is taken as of its date, like the 2026 set's; the "
+              "last column reads it with the J2000 pole instead.\n\n";
+        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) | 2008 set, J2000 pole, at 2026 (km) |\n";
+        md << "|---|---|---|---|---|---|---|---|\n";
         for (const char* f : kAllFiles) {
           if (!runs.count(f)) continue;
           const auto& r = runs[f];
           md << "| " << r.satellite << " " << r.name << " | " << Fixed(r.roundTripKm, 4) << " | "
              << Fixed(r.toleranceKm, 4) << " | " << Fixed(r.diff2008At2026Km, 0) << " | "
              << Fixed(r.diff2008At2026Arcsec, 2) << " | " << Fixed(r.diffAt2008Km, 0) << " | "
-             << Fixed(r.diffAt2008Arcsec, 2) << " |\n";
+             << Fixed(r.diffAt2008Arcsec, 2) << " | " << Fixed(r.diff2008J2000PoleKm, 0) << " |\n";
         }
       }
       const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -99,7 +99,7 @@ Vec3 JupiterPole(double jd) {
   return {std::cos(dec0) * std::cos(ra0), std::cos(dec0) * std::sin(ra0), std::sin(dec0)};
 }
 
-State ElementsToState(const OsculatingElements& el, const JovianModel& model) {
+State ElementsToState(const OsculatingElements& el, const JovianModel& model, double poleEpoch) {
   const double mu = model.gmJupiter * kDaySeconds * kDaySeconds;  // km^3/day^2
   const double a = el.a, e = el.e;
   const double inc = el.i * kDeg, node = el.node * kDeg;
@@ -128,8 +128,9 @@ State ElementsToState(const OsculatingElements& el, const JovianModel& model) {
     v[k] = vxp * P[k] + vyp * Q[k];
   }
   double R[3], V[3];
-  EquatorToJ2000(el.epoch, r, R);
-  EquatorToJ2000(el.epoch, v, V);
+  const double pole = poleEpoch != 0.0 ? poleEpoch : el.epoch;
+  EquatorToJ2000(pole, r, R);
+  EquatorToJ2000(pole, v, V);
   return {R[0], R[1], R[2], V[0], V[1], V[2]};
 }
 

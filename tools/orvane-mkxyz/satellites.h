@@ -47,8 +47,9 @@ struct JovianModel {
 // Unit vector of Jupiter's pole of date (IAU, J2000 equatorial).
 Vec3 JupiterPole(double jd);
 
-// State (km, km/day) relative to Jupiter's centre, J2000 equator, from elements.
-State ElementsToState(const OsculatingElements& el, const JovianModel& model);
+// State (km, km/day) relative to Jupiter's centre, J2000 equator, from elements
+// referred to Jupiter's equator of `poleEpoch` (by default the elements' epoch).
+State ElementsToState(const OsculatingElements& el, const JovianModel& model, double poleEpoch = 0.0);
 
 // Tables of the Sun and Saturn relative to the Jupiter-system barycentre (km),
 // daily, from Swiss Ephemeris.
