@@ -158,6 +158,11 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.gridStep = 1.0;
     s.targetKm = 0.8;
     s.maxTerms = 90;
+    // Poisson terms over a short block spread each line over a band wider
+    // than 1 / span: lines closer than 1.5 / span make the fit pay huge
+    // cancelling amplitudes, which turn the last bits of the sines into
+    // noise when the file is evaluated.
+    s.separation = 1.5;
   } else if (fileName == "JUPITER.XYZ") {
     s.index = 3;
     s.length = orvane::ValidityInterval[3].last - orvane::ValidityInterval[3].first + 2 * kSingleBlockMargin;
@@ -181,6 +186,7 @@ FileSettings DefaultSettings(const std::string& fileName) {
     s.gridStep = 1.0;
     s.targetKm = 0.4;
     s.maxTerms = 120;
+    s.separation = 1.5;  // as for EMB.XYZ
     s.offsetTerms = 5;
     s.offsetTargetKm = 0.15;
   }

@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
       } else if (a == "--target") {
         const auto [n, v] = SplitAssign(value());
         settings[n].targetKm = std::stod(v);
+      } else if (a == "--separation") {
+        const auto [n, v] = SplitAssign(value());
+        settings[n].separation = std::stod(v);
+        if (!(settings[n].separation > 0)) throw std::runtime_error("separation must be above 0");
       } else if (a == "--max-terms") {
         const auto [n, v] = SplitAssign(value());
         settings[n].maxTerms = std::stoi(v);

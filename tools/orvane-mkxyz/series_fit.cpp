@@ -425,6 +425,16 @@ FitResult FitSeries(const FitSpec& spec) {
       refined[k].first = RefineFrequency(grid, r, model.freqs[k].first, 0.25 * apart, 0);
       col += static_cast<size_t>(ncol);
     }
+    // A refined frequency may not drift below the lowest allowed one nor
+    // towards another: nearly equal frequencies, or one too slow for the
+    // span, are almost collinear with their neighbours or with the
+    // polynomial, and the fit then pays them huge amplitudes that cancel.
+    for (size_t k = 0; k < refined.size(); ++k) {
+      bool refused = refined[k].first < minFreq;
+      for (size_t j = 0; j < refined.size() && !refused; ++j)
+        if (j != k && std::abs(refined[k].first - refined[j].first) < 0.5 * apart) refused = true;
+      if (refused) refined[k].first = model.freqs[k].first;
+    }
     auto sumSquares = [&]() {
       double ss = 0;
       for (const auto& v : lsp->Residual()) ss += v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
