@@ -10,6 +10,7 @@
 #include "app/run_state.h"
 #include "document/ephemeris_table.h"
 #include "ephemeris/bulk_trig.h"
+#include "ephemeris/position_file.h"
 
 namespace orvane {
 namespace {
@@ -82,6 +83,45 @@ TEST_F(ShippedData, BulkSinesPrintTheDigitsOfScalarOnes) {
   EXPECT_LT(worstAu, 1e-11);
   std::printf("%zu lines identical; largest difference before printing %.3g au (%s against scalar)\n", lines,
               worstAu, SinCosBulkKind());
+}
+
+// The terms of a well-conditioned fit do not cancel each other: the sum of
+// a coordinate's amplitudes bounds the noise that the last bits of its sines
+// bring to the value (2.2e-16 of that sum).
+TEST_F(ShippedData, AmplitudesStayBounded) {
+  const char* names[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
+                         "J9.XYZ",       "J10.XYZ", "J11.XYZ",     "J12.XYZ", "J13.XYZ"};
+  double worstSum = 0;
+  std::string worstFile;
+  for (const char* name : names) {
+    const int index = std::string(name) == "BARYCENT.XYZ" ? 1
+                      : std::string(name) == "EMB.XYZ"    ? 2
+                      : std::string(name) == "JUPITER.XYZ" ? 3
+                                                           : 4;
+    PositionFile file;
+    file.Open((kData / name).string(), index, name);
+    bool fresh = true;
+    const ValidityRange range = ValidityInterval[index];
+    // Every block: one instant in each, stepping by the block length.
+    double t = std::max(range.first, 2415020.5);
+    double xyz[3];
+    file.Evaluate(t, xyz, fresh);
+    const double length = file.CurrentBlock()->Length;
+    for (;;) {
+      const PositionBlock* block = file.CurrentBlock();
+      for (const SeriesCoordinate& c : block->Coordinate) {
+        double sum = 0;
+        for (size_t j = 0; j < c.Frequency.size(); ++j) sum += std::fabs(c.CosAmplitude[j]) + std::fabs(c.SinAmplitude[j]);
+        if (sum > worstSum) worstSum = sum, worstFile = name;
+      }
+      if (index == 1 || index == 3 || !(length > 0)) break;
+      t += length;
+      if (t > range.last) break;
+      file.Evaluate(t, xyz, fresh);
+    }
+  }
+  EXPECT_LT(worstSum, 5000.0) << worstFile;
+  std::printf("largest sum of amplitudes of a coordinate: %.3g au (%s)\n", worstSum, worstFile.c_str());
 }
 
 TEST_F(ShippedData, BackwardTablePrintsTheForwardLines) {
