@@ -123,6 +123,48 @@ void SumChains(const TermChain* chain, double* u) {
   for (int c = 0; c < Chains; ++c) u[c] = acc[c];
 }
 
+// The same sums when the three coordinates share their sines and cosines
+// and their group sizes: each sine and cosine is loaded once for the three
+// coordinates, and only the groups, not the nine chains, are tested for
+// their ends. u[q * G + k] is the sum of group k of coordinate q.
+template <int G>
+void SumSharedChains(const PositionBlock& block, const double* cs, const double* sn, double* u) {
+  const SeriesCoordinate& x = block.Coordinate[0];
+  const SeriesCoordinate& y = block.Coordinate[1];
+  const SeriesCoordinate& z = block.Coordinate[2];
+  double ax[G], ay[G], az[G];
+  int first[G], count[G];
+  int longest = 0, s = 0;
+  for (int k = 0; k < G; ++k) {
+    ax[k] = ay[k] = az[k] = 0;
+    first[k] = s;
+    count[k] = x.TermCount[k];
+    s += count[k];
+    if (count[k] > longest) longest = count[k];
+  }
+  const double* xc = x.CosAmplitude.data();
+  const double* xs = x.SinAmplitude.data();
+  const double* yc = y.CosAmplitude.data();
+  const double* ys = y.SinAmplitude.data();
+  const double* zc = z.CosAmplitude.data();
+  const double* zs = z.SinAmplitude.data();
+  for (int i = 0; i < longest; ++i) {
+    for (int k = 0; k < G; ++k) {
+      if (i >= count[k]) continue;
+      const int j = first[k] + i;
+      const double c = cs[j], n = sn[j];
+      ax[k] = ax[k] + xc[j] * c + xs[j] * n;
+      ay[k] = ay[k] + yc[j] * c + ys[j] * n;
+      az[k] = az[k] + zc[j] * c + zs[j] * n;
+    }
+  }
+  for (int k = 0; k < G; ++k) {
+    u[k] = ax[k];
+    u[G + k] = ay[k];
+    u[2 * G + k] = az[k];
+  }
+}
+
 }  // namespace
 
 void ShareSines(PositionBlock& block) {
@@ -141,6 +183,32 @@ void ShareSines(PositionBlock& block) {
   }
 }
 
+namespace {
+
+// The sums of the nine chains in the general case: each chain over its own
+// sines and cosines. u[q * groups + k] is the sum of group k of coordinate q.
+void SumSeparateChains(const PositionBlock& block, int groups, const int* offset, const double* cs,
+                       const double* sn, double* u) {
+  TermChain chain[9];
+  for (int q = 0; q < 3; ++q) {
+    const SeriesCoordinate& c = block.Coordinate[q];
+    int s = 0;
+    for (int k = 0; k < groups; ++k) {
+      const int o = offset[q] + s;
+      chain[q * groups + k] = {c.CosAmplitude.data() + s, c.SinAmplitude.data() + s, cs + o, sn + o, c.TermCount[k]};
+      s += c.TermCount[k];
+    }
+  }
+  for (int c = 3 * groups; c < 9; ++c) chain[c] = {nullptr, nullptr, nullptr, nullptr, 0};
+  switch (groups) {
+    case 1: SumChains<3>(chain, u); break;
+    case 2: SumChains<6>(chain, u); break;
+    default: SumChains<9>(chain, u); break;
+  }
+}
+
+}  // namespace
+
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   double e;
   double f;
@@ -151,9 +219,9 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
     e = 0.0;
     f = t - block.Start;
   }
-  // The arguments of all terms of the three coordinates, then their sines
-  // and cosines in one pass.
-  // Room for whole vectors of four: the arguments after the last are zero.
+  // The arguments of the terms (once for coordinates that share their
+  // frequencies), then their sines and cosines in one pass. There is room
+  // for whole vectors of four: the arguments after the last are zero.
   double a[3 * TermCapacity + 4], sn[3 * TermCapacity + 4], cs[3 * TermCapacity + 4];
   int offset[3];
   int total = 0;
@@ -174,22 +242,15 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   SinCosBulk(a, sn, cs, padded);
 
   const int groups = block.HighestGroup + 1;
-  TermChain chain[9];
-  for (int q = 0; q < 3; ++q) {
-    const SeriesCoordinate& c = block.Coordinate[q];
-    int s = 0;
-    for (int k = 0; k < groups; ++k) {
-      const int o = offset[q] + s;
-      chain[q * groups + k] = {c.CosAmplitude.data() + s, c.SinAmplitude.data() + s, cs + o, sn + o, c.TermCount[k]};
-      s += c.TermCount[k];
-    }
-  }
-  for (int c = 3 * groups; c < 9; ++c) chain[c] = {nullptr, nullptr, nullptr, nullptr, 0};
   double u[9];
-  switch (groups) {
-    case 1: SumChains<3>(chain, u); break;
-    case 2: SumChains<6>(chain, u); break;
-    default: SumChains<9>(chain, u); break;
+  if (block.SinesOf[1] == 0 && block.SinesOf[2] == 0) {
+    switch (groups) {
+      case 1: SumSharedChains<1>(block, cs, sn, u); break;
+      case 2: SumSharedChains<2>(block, cs, sn, u); break;
+      default: SumSharedChains<3>(block, cs, sn, u); break;
+    }
+  } else {
+    SumSeparateChains(block, groups, offset, cs, sn, u);
   }
 
   for (int q = 0; q < 3; ++q) {

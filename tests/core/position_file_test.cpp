@@ -376,6 +376,38 @@ TEST_F(PositionFileTest, CoordinatesWithTheSameFrequenciesShareTheirSines) {
   EXPECT_NEAR(v[0], sum(x, 1), 1e-15);
   EXPECT_NEAR(v[1], sum(y, 2), 1e-15);
   EXPECT_NEAR(v[2], sum(z, 3), 1e-15);
+
+  // All three sharing, over three groups of different sizes.
+  BlockText all = ConstantBlock(kFirst, 1000, 0, 0, 0);
+  auto group = [](double scale, std::initializer_list<double> ws) {
+    std::vector<std::array<double, 3>> g;
+    for (double w : ws) g.push_back({scale * 1e9 * w, -scale * 3e8, w});
+    return g;
+  };
+  all.x.groups = {group(1, {0.01, 0.02, 0.5}), group(2, {0.03}), group(3, {0.04, 0.7})};
+  all.y.groups = {group(-1, {0.01, 0.02, 0.5}), group(5, {0.03}), group(1, {0.04, 0.7})};
+  all.z.groups = {group(4, {0.01, 0.02, 0.5}), group(-2, {0.03}), group(7, {0.04, 0.7})};
+  OpenText(FileText({all}));
+  const double t = kFirst + 777.0;
+  const auto w = At(t);
+  ASSERT_EQ(file_.CurrentBlock()->SinesOf[2], 0);
+  const double e2 = 777.0 * 2 / 1000 - 1, f2 = 500 * e2;
+  auto poisson = [&](const std::vector<std::vector<std::array<double, 3>>>& groups) {
+    double x = 0, weight = 1;
+    for (size_t k = 0; k < groups.size(); ++k) {
+      double u = 0;
+      for (const auto& term : groups[k]) {
+        const double cosine = k % 2 == 0 ? term[0] : term[1], sine = k % 2 == 0 ? term[1] : term[0];
+        u = u + cosine * 1e-10 * std::cos(term[2] * f2) + sine * 1e-10 * std::sin(term[2] * f2);
+      }
+      x = x + u * weight;
+      weight = weight * e2;
+    }
+    return x;
+  };
+  EXPECT_NEAR(w[0], poisson(all.x.groups), 1e-15);
+  EXPECT_NEAR(w[1], poisson(all.y.groups), 1e-15);
+  EXPECT_NEAR(w[2], poisson(all.z.groups), 1e-15);
 }
 
 TEST(IoErrorText, MessagesOfTheRunTime) {
