@@ -24,6 +24,19 @@ void ReadDateLabel(const std::string& label, TDateRec& date, TTimeRec& time) {
 
 }  // namespace
 
+GoParameters StartUpWindowParameters() {
+  GoParameters p;
+  p.Satellite = 1;
+  p.UniversalTime = true;
+  p.Topocentric = false;
+  p.SiteName = DefaultSiteName;
+  p.SiteLongitude = DefaultSiteLongitude;
+  p.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
+  p.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
+  p.LabelDeb = BuildDateLabel(StartLabelPrefix, {2000, 1, 1}, {12, 0, 0.0}, true);
+  return p;
+}
+
 void EphemerisSink::AppendInstant(const TableInstant& instant) { AppendLine(FormatTableLine(instant)); }
 
 std::string BuildDateLabel(const char* prefix, const TDateRec& date, const TTimeRec& time, bool universalTime) {

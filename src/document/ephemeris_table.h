@@ -24,6 +24,11 @@ struct GoParameters {
   std::string Labelpas;
 };
 
+// The parameters of a window seeded from the start-up run state: J6,
+// Universal Time, geocentric, the built-in site, one date 01/01/2000 at
+// 12:00:00.00.
+GoParameters StartUpWindowParameters();
+
 // One instant of the table, before it is laid out.
 struct TableInstant {
   double RunJD = 0.0;  // in the window's time scale

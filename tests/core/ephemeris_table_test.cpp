@@ -30,18 +30,7 @@ class GoTest : public ::testing::Test {
   void TearDown() override { RunState.DataDirectory.clear(); }
 
   // The parameters of a window seeded from the start-up run state.
-  static GoParameters Window() {
-    GoParameters p;
-    p.Satellite = 1;
-    p.UniversalTime = true;
-    p.Topocentric = false;
-    p.SiteName = DefaultSiteName;
-    p.SiteLongitude = DefaultSiteLongitude;
-    p.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
-    p.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
-    p.LabelDeb = BuildDateLabel(StartLabelPrefix, {2000, 1, 1}, {12, 0, 0.0}, true);
-    return p;
-  }
+  static GoParameters Window() { return StartUpWindowParameters(); }
   static void Interval(GoParameters& p, TDateRec start, TTimeRec startTime, TDateRec end, TTimeRec endTime,
                        int16_t days, TTimeRec step) {
     p.LabelDeb = BuildDateLabel(StartLabelPrefix, start, startTime, p.UniversalTime);

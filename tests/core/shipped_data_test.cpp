@@ -39,14 +39,9 @@ class ShippedData : public ::testing::Test {
 
   static GoParameters Table(int satellite, bool topocentric, TDateRec start, TDateRec end, int16_t days,
                             TTimeRec step) {
-    GoParameters p;
+    GoParameters p = StartUpWindowParameters();
     p.Satellite = satellite;
-    p.UniversalTime = true;
     p.Topocentric = topocentric;
-    p.SiteName = DefaultSiteName;
-    p.SiteLongitude = DefaultSiteLongitude;
-    p.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
-    p.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
     p.LabelDeb = BuildDateLabel(StartLabelPrefix, start, {0, 0, 0.0}, true);
     p.LabelFin = BuildDateLabel(EndLabelPrefix, end, {0, 0, 0.0}, true);
     p.Labelpas = BuildStepLabel(days, step);

@@ -88,13 +88,7 @@ const char* UsageText() {
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   GoParameters& go = options.go;
-  go.Satellite = 1;
-  go.UniversalTime = true;
-  go.Topocentric = false;
-  go.SiteName = DefaultSiteName;
-  go.SiteLongitude = DefaultSiteLongitude;
-  go.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
-  go.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
+  go = StartUpWindowParameters();
   TDateRec startDate{2000, 1, 1}, endDate;
   TTimeRec startTime{12, 0, 0.0}, endTime, stepTime;
   int16_t stepDays = 0;
