@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <random>
 
-#include "app/run_state.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/astrometric_place.h"
-#include "ephemeris/position_file.h"
+#include "core/state/run_state.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/position_file.h"
 #include "fixtures.h"
 
 namespace {
@@ -104,10 +105,11 @@ BENCHMARK_CAPTURE(EvaluateFile, J13, "J13.XYZ", 4);
 
 void BM_GeocentricPlace(benchmark::State& state) {
   OpenRunState();
-  double ra, dec, jov, dist;
+  double ra;
   double t = 2451545.0;
   for (auto _ : state) {
-    GeocentricPlace(t, ra, dec, jov, dist);
+    const Place p = GeocentricPlace(RunState.Positions, 6, t);
+    ra = p.ra;
     benchmark::DoNotOptimize(ra);
     t += 0.01;
     if (t > 2452000.0) t = 2451545.0;
@@ -118,10 +120,11 @@ BENCHMARK(BM_GeocentricPlace);
 void BM_TopocentricPlace(benchmark::State& state) {
   OpenRunState();
   const double rc = 0.65947 * 6378.140 / 149597870.0, rs = 0.74922 * 6378.140 / 149597870.0;
-  double ra, dec, jov, dist;
+  double ra;
   double t = 2451545.0;
   for (auto _ : state) {
-    TopocentricPlace(t, ra, dec, jov, dist, rc, rs, -2.33717);
+    const Place p = TopocentricPlace(RunState.Positions, 6, t, rc, rs, -2.33717);
+    ra = p.ra;
     benchmark::DoNotOptimize(ra);
     t += 0.01;
     if (t > 2452000.0) t = 2451545.0;

@@ -1,7 +1,10 @@
 #include "options.h"
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include <thread>
+
+#include "core/state/go_run.h"
+#include "core/state/run_state.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane::table {
 namespace {
@@ -79,6 +82,8 @@ const char* UsageText() {
          "  --csv                 one CSV row per instant instead of the table:\n"
          "                        date,time,jd,ra_hours,dec_degrees,\n"
          "                        jovicentric_distance_au,distance_au\n"
+         "  --jobs N              compute the table on N threads (default: one a\n"
+         "                        processor core); the output is the same for any N\n"
          "  --help                this text\n"
          "\n"
          "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
@@ -87,6 +92,8 @@ const char* UsageText() {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
+  const unsigned cores = std::thread::hardware_concurrency();
+  options.jobs = cores > 0 ? static_cast<int>(cores) : 1;
   GoParameters& go = options.go;
   go = StartUpWindowParameters();
   TDateRec startDate{2000, 1, 1}, endDate;
@@ -105,6 +112,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--jobs") {
+      const std::string v = value();
+      if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
+        throw UsageError{"--jobs: expected a number of threads from 1 to 9999, got \"" + v + "\""};
+      options.jobs = std::stoi(v);
     } else if (a == "--data") {
       options.dataDirectory = value();
     } else if (a == "--satellite") {
