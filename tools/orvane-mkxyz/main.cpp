@@ -1,12 +1,13 @@
-// orvane-mkxyz: writes the eleven position files (BARYCENT.XYZ, EMB.XYZ,
-// JUPITER.XYZ, J6.XYZ .. J13.XYZ) and a report of their accuracy.
+// orvane-mkxyz: writes the position files (BARYCENT.XYZ, EMB.XYZ,
+// JUPITER.XYZ, J6.XYZ .. J13.XYZ, and the Galilean satellites' J1.XYZ ..
+// J4.XYZ) and a report of their accuracy.
 //
 //   orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]
 //                [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]
 //                [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]
 //
-// Planets come from Swiss Ephemeris, the satellites from an integration of
-// their 2026 osculating elements; --horizons makes one file from a JPL
+// Planets and the Galilean satellites come from Swiss Ephemeris, the outer
+// satellites from an integration of their 2026 osculating elements; --horizons makes one file from a JPL
 // Horizons VECTORS export instead.
 //
 // Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "builders.h"
+#include "galilean.h"
 #include "horizons.h"
 #include "satellites.h"
 #include "swiss_source.h"
@@ -41,7 +43,8 @@ using namespace mkxyz;
 namespace {
 
 const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
-                                 "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
+                                 "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ",
+                                 "J1.XYZ", "J2.XYZ", "J3.XYZ", "J4.XYZ"};
 
 void Usage() {
   std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> horizons;
   std::map<std::string, FileSettings> settings;
   for (const char* f : kAllFiles) settings[f] = DefaultSettings(f);
+  for (const char* f : kAllFiles)
+    if (GalileanMoonOfFile(f)) settings[f] = GalileanSettings(f);
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i];
@@ -169,6 +174,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Tabulated> tableSources;
     for (const auto& [name, path] : horizons) {
       if (!std::count(files.begin(), files.end(), name)) continue;
+      if (GalileanMoonOfFile(name)) throw std::runtime_error(name + " is made from Swiss Ephemeris only");
       HorizonsTable t = ReadHorizonsVectors(path);
       const FileSettings& s = settings[name];
       double lo, hi;
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> satellites;
     double satLast = orvane::ValidityInterval[4].last;
     for (const auto& f : files)
-      if (settings[f].index == 4 && !horizons.count(f)) {
+      if (settings[f].index == 4 && !horizons.count(f) && !GalileanMoonOfFile(f)) {
         satellites.push_back(f);
         satLast = std::max(satLast, orvane::ValidityInterval[4].first +
                                         BlocksNeeded(4, settings[f].length) * settings[f].length);
@@ -218,7 +224,7 @@ int main(int argc, char** argv) {
     for (const char* f : {"JUPITER.XYZ", "BARYCENT.XYZ"})
       if (std::count(files.begin(), files.end(), f)) order.push_back(f);
     for (const auto& f : files)
-      if (f != "JUPITER.XYZ" && f != "BARYCENT.XYZ") order.push_back(f);
+      if (f != "JUPITER.XYZ" && f != "BARYCENT.XYZ" && !GalileanMoonOfFile(f)) order.push_back(f);
     for (const auto& name : order) {
       tasks.push_back([&, name]() {
         const FileSettings& s = settings[name];
@@ -274,6 +280,19 @@ int main(int argc, char** argv) {
       });
     }
     RunParallel(std::move(tasks), threads);
+    // The Galilean satellites' files, one after another, each with its blocks
+    // fitted on every thread.
+    for (const auto& name : files) {
+      const int moon = GalileanMoonOfFile(name);
+      if (!moon) continue;
+      FileFigures fig =
+          BuildGalileanFile(settings[name], GalileanSource(moon), (std::filesystem::path(outDir) / name).string(), threads);
+      fig.source = GalileanSourceText(moon);
+      std::cerr << name << ": " << fig.blocks << " blocks, " << fig.termsMin << "-" << fig.termsMax << " terms, "
+                << fig.bytes << " bytes, max " << Fixed(fig.maxKm, 3) << " km, RMS " << Fixed(fig.rmsKm, 3) << " km, "
+                << Fixed(fig.seconds, 1) << " s\n";
+      figures[name] = fig;
+    }
 
     // Swiss Ephemeris' own steps in Jupiter's barycentric position.
     std::vector<std::pair<double, double>> jumps;

@@ -13,6 +13,9 @@
 #include "core/state/run_state.h"
 #include "core/table/parallel_table.h"
 #include "options.h"
+#ifdef ORVANE_TABLE_CHART
+#include "chart_output.h"
+#endif
 
 namespace {
 
@@ -40,20 +43,28 @@ void AppendTableText(const TableInstant& instant, std::string& text) {
 }
 
 void AppendCsvText(const TableInstant& r, std::string& text) {
-  char row[256];
-  const int n = std::snprintf(row, sizeof row, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g\r\n", DateToText(r.Date).c_str(),
-                              TimeToText(r.Time).c_str(), r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  char row[384];
+  int n = std::snprintf(row, sizeof row, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g", DateToText(r.Date).c_str(),
+                        TimeToText(r.Time).c_str(), r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  if (r.hasRelative)
+    n += std::snprintf(row + n, sizeof row - static_cast<size_t>(n), ",%.17g,%.17g,%.17g,%.17g", r.relative.xi,
+                       r.relative.eta, r.relative.separation, r.relative.positionAngle);
+  n += std::snprintf(row + n, sizeof row - static_cast<size_t>(n), "\r\n");
   text.append(row, static_cast<size_t>(n));
 }
 
 // Writes the lines before the table (none in CSV) and each instant laid out.
 class OutputSink : public EphemerisSink {
  public:
-  explicit OutputSink(bool csv) : csv_(csv) {
-    if (csv_) Write("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
+  // quiet: writes nothing (the lines of a chart's run).
+  OutputSink(bool csv, bool relative, bool quiet = false) : csv_(csv), quiet_(quiet) {
+    if (csv_ && !quiet_)
+      Write(relative ? "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au,"
+                       "xi_arcsec,eta_arcsec,separation_arcsec,position_angle_deg\r\n"
+                     : "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
   }
   void AppendLine(const std::string& line) override {
-    if (csv_) return;
+    if (csv_ || quiet_) return;
     Write(line);
     Write("\r\n", 2);
   }
@@ -66,6 +77,7 @@ class OutputSink : public EphemerisSink {
 
  private:
   bool csv_;
+  bool quiet_;
   std::string text_;
 };
 
@@ -87,9 +99,19 @@ int Run(const table::Options& options) {
   RunState.DataDirectory = options.dataDirectory;
   try {
     InitRunState();
-    OutputSink sink(options.csv);
-    const TablePlan plan = BeginWindowRun(options.go, sink);
-    WriteTable(plan, options.jobs, sink);
+    const bool chart = !options.chartPath.empty();
+    OutputSink sink(options.csv, options.relative, chart);
+    TablePlan plan = BeginWindowRun(options.go, sink);
+    plan.Relative = options.relative;
+    if (chart) {
+#ifdef ORVANE_TABLE_CHART
+      table::WriteChart(options, plan);
+#else
+      throw Error("this orvane-table was built without charts (Qt 6 Svg missing)");
+#endif
+    } else {
+      WriteTable(plan, options.jobs, sink);
+    }
     Flush();
   } catch (const ValidityError&) {
     Write(ValidityError::Cp437Text());

@@ -12,6 +12,10 @@ namespace orvane::table {
 struct Options {
   std::string dataDirectory;
   bool csv = false;
+  bool relative = false;  // --relative: the satellite's standard coordinates about Jupiter in the CSV
+  std::string chartPath;  // --chart: the picture of Jupiter's system written there (.svg, .png or .pdf)
+  int chartSize = 800;    // --chart-size: its width and height in pixels
+  std::string orientation = "sky";  // --orientation: sky, mirror, rotate180 or a position angle in degrees
   bool help = false;
   int jobs = 1;  // threads computing the table (--jobs; default the number of cores)
   GoParameters go;  // the parameters a document window would hand to Go
@@ -27,5 +31,12 @@ struct UsageError {
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();
+
+enum class ChartFormat { None, Svg, Png, Pdf };
+// The picture's format from the file name's extension (any case).
+ChartFormat ChartFormatOf(const std::string& path);
+// Whether `text` is an orientation: sky, mirror, rotate180, or a decimal
+// number of degrees (set into positionAngle) within +-3600.
+bool ParseOrientation(const std::string& text, double& positionAngle);
 
 }  // namespace orvane::table
