@@ -180,6 +180,12 @@ void PaintChart(QPainter& p, const QRectF& page, const ChartScene& scene, const 
   }
 
   // The path of the satellite, with time ticks and dates.
+  struct PathLabel {
+    QPointF at, normal;
+    double tick;
+    QString text;
+  };
+  std::vector<PathLabel> pathLabels;
   if (scene.path.size() >= 2) {
     QPolygonF line;
     for (const ChartPathPoint& q : scene.path)
@@ -194,7 +200,6 @@ void PaintChart(QPainter& p, const QRectF& page, const ChartScene& scene, const 
     const long labelEvery = std::max(1L, (ticks + 5) / 6);
     const bool withTime = std::fabs(scene.pathStep) * static_cast<double>(tickEvery * labelEvery) < 1.0 - 1e-9 ||
                           scene.path.front().time.Hour != 0 || scene.path.front().time.Minute != 0;
-    p.setFont(ChartFont(em * 0.75));
     for (long i = 0, k = 0; i < n; i += tickEvery, ++k) {
       const ChartPathPoint& q = scene.path[static_cast<size_t>(i)];
       if (!std::isfinite(q.relative.xi)) continue;
@@ -207,23 +212,54 @@ void PaintChart(QPainter& p, const QRectF& page, const ChartScene& scene, const 
       const double t = k % labelEvery == 0 ? 6.0 : 3.5;
       p.setPen(QPen(kPath, 1.2));
       p.drawLine(at - normal * t, at + normal * t);
-      if (k % labelEvery == 0) {
-        p.setPen(kPath);
-        p.drawText(at + normal * (t + 3) + QPointF(0, em * 0.3), ShortDateText(q.date, q.time, withTime));
-      }
+      if (k % labelEvery == 0) pathLabels.push_back({at, normal, t, ShortDateText(q.date, q.time, withTime)});
     }
   }
 
-  // The satellites: labels, then the markers above them.
+  // The labels, each where it covers no marker and no label placed before
+  // it: the chart's satellite first, then the others, then the path's dates.
   const std::vector<Marker> markers = Markers(scene, view, page);
-  p.setFont(ChartFont(em * 0.85));
-  for (const ChartBody& b : scene.bodies) {
-    if (!b.available || !std::isfinite(b.relative.xi)) continue;
-    const QPointF at = view.ToPage(b.relative.xi, b.relative.eta, page);
-    if (!page.adjusted(-50, -50, 50, 50).contains(at)) continue;
-    p.setPen(b.highlighted ? kHighlight : kInk);
-    p.setFont(ChartFont(em * 0.85, b.highlighted));
-    p.drawText(at + QPointF(MarkerRadius(b) + 3, -MarkerRadius(b) - 2), Latin1(b.label));
+  std::vector<QRectF> taken;
+  for (const Marker& m : markers)
+    if (m.moon != 0) taken.push_back(QRectF(m.at.x() - m.radius - 1, m.at.y() - m.radius - 1, 2 * m.radius + 2, 2 * m.radius + 2));
+  auto placeAt = [&](const QPointF& origin, const std::vector<QPointF>& offsets, const QString& text, const QFont& font,
+                     const QColor& colour) {
+    const QFontMetricsF fm(font);
+    const double w = fm.horizontalAdvance(text), h = fm.height();
+    for (const QPointF& d : offsets) {
+      // d points from the thing labelled to the nearest corner of the text.
+      const double x = d.x() >= 0 ? origin.x() + d.x() : origin.x() + d.x() - w;
+      const double y = d.y() <= 0 ? origin.y() + d.y() - h : origin.y() + d.y();
+      const QRectF r(x, y, w, h);
+      bool free = page.contains(r);
+      for (const QRectF& t : taken) free = free && !t.intersects(r);
+      if (!free) continue;
+      taken.push_back(r);
+      p.setFont(font);
+      p.setPen(colour);
+      p.drawText(QPointF(x, y + fm.ascent()), text);
+      return;
+    }
+  };
+  std::vector<const ChartBody*> order;
+  for (const ChartBody& b : scene.bodies)
+    if (b.highlighted) order.push_back(&b);
+  for (const ChartBody& b : scene.bodies)
+    if (!b.highlighted) order.push_back(&b);
+  for (const ChartBody* b : order) {
+    if (!b->available || !std::isfinite(b->relative.xi)) continue;
+    const QPointF at = view.ToPage(b->relative.xi, b->relative.eta, page);
+    if (!page.contains(at)) continue;
+    const double r = MarkerRadius(*b) + (b->highlighted ? 5.0 : 2.0);
+    const std::vector<QPointF> offsets = {QPointF(r, -r * 0.4), QPointF(r, r * 0.4), QPointF(-r, -r * 0.4),
+                                          QPointF(-r, r * 0.4), QPointF(r, -r - em), QPointF(-r, r + em),
+                                          QPointF(r, r + em),   QPointF(-r, -r - em)};
+    placeAt(at, offsets, Latin1(b->label), ChartFont(em * 0.85, b->highlighted), b->highlighted ? kHighlight : kInk);
+  }
+  for (const PathLabel& l : pathLabels) {
+    const QPointF n = l.normal * (l.tick + 3);
+    const QPointF sideA(n.x() >= 0 ? std::max(n.x(), 1.0) : std::min(n.x(), -1.0), n.y() > 0 ? n.y() : std::min(n.y(), -1.0));
+    placeAt(l.at, {sideA, -sideA}, l.text, ChartFont(em * 0.75), kPath);
   }
   for (const Marker& m : markers) {
     if (m.moon == 0) continue;

@@ -42,3 +42,7 @@ target_link_libraries(ui_chart_window_test PRIVATE orvane_ui_test_support Qt6::S
 target_compile_definitions(ui_chart_window_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 add_test(NAME ui_chart_window COMMAND ui_chart_window_test)
 set_tests_properties(ui_chart_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+# Pictures of the chart window (offscreen; for the documentation).
+add_executable(orvane-chart-screenshot ${CMAKE_CURRENT_LIST_DIR}/chart_screenshot_main.cpp)
+target_link_libraries(orvane-chart-screenshot PRIVATE orvane_ui)

@@ -87,7 +87,7 @@ FileSettings GalileanSettings(const std::string& fileName) {
   s.polyLines = 2;
   s.separation = 1.5;
   s.offsetTerms = 0;  // relative to Jupiter's centre already
-  s.targetKm = 0.6;
+  s.targetKm = 0.5;
   // Block lengths measured for each satellite: longer blocks need fewer
   // bytes a day up to a point (Io: 20 days 17.6 MB, 50 days 7.2 MB, 100
   // days 6.1 MB; 200 days no longer fits under 1 km within 250 terms) and
@@ -138,7 +138,7 @@ FileFigures BuildGalileanFile(const FileSettings& s, const SourceFn& source, con
       // Now and then the search stalls on a block (a pair of lines it cannot
       // yet tell apart): that block is searched again with more patience
       // and closer lines allowed, and the better fit kept.
-      if (r.checkMaxAu * kAuKm > 1.5 * s.targetKm) {
+      if (r.checkMaxAu * kAuKm > s.targetKm) {
         FitSpec again = spec;
         again.patience = 4 * s.patience;
         again.separation = std::min(1.0, s.separation);
