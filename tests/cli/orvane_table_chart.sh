@@ -50,6 +50,10 @@ tail -n +2 "$work/rel.csv" | tr -d '\r' | awk -F, '
     if (d > 1e-6) { print "FAIL: position angle " $11 " for " pa; bad = 1 }
   }
   END { exit bad }' || failures=$((failures + 1))
+# The same bytes on several threads.
+"$table" --data "$data" --csv --relative --satellite J11 --start "01/03/2026 00:00:00.00" \
+  --end "03/03/2026 00:00:00.00" --step "0 06:00:00.00" --topocentric --jobs 1 | cmp -s - "$work/rel.csv" ||
+  fail "--relative on one thread differs from several"
 # Without --relative the rows are those of before, column for column.
 "$table" --data "$data" --csv --satellite J11 --start "01/03/2026 00:00:00.00" --end "03/03/2026 00:00:00.00" \
   --step "0 06:00:00.00" --topocentric | tr -d '\r' | tail -n +2 >"$work/plain.csv"

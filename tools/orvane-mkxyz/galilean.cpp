@@ -128,6 +128,10 @@ FileFigures BuildGalileanFile(const FileSettings& s, const SourceFn& source, con
       spec.gridStep = step;
       spec.grid = source(grid);
       for (size_t i = 0; i + 1 < grid.size(); ++i) spec.checkTimes.push_back(grid[i] + 0.5 * step);
+      // The block's two ends as well: a series over a span is weakest there,
+      // and the neighbouring block takes over at its start.
+      spec.checkTimes.push_back(grid.front());
+      spec.checkTimes.push_back(grid.back());
       spec.checkValues = source(spec.checkTimes);
       spec.maxTerms = s.maxTerms;
       spec.targetAu = s.targetKm / kAuKm;
@@ -154,7 +158,7 @@ FileFigures BuildGalileanFile(const FileSettings& s, const SourceFn& source, con
       // a generator of the block's own, so that any order of the blocks gives
       // the same instants.
       std::vector<double>& times = blockTimes[static_cast<size_t>(b)];
-      times = spec.checkTimes;
+      times.assign(spec.checkTimes.begin(), spec.checkTimes.end() - 2);
       std::mt19937_64 rng(0x5eedULL + 7919u * static_cast<unsigned>(b) + std::hash<std::string>{}(s.name));
       std::uniform_real_distribution<double> u(spec.start, spec.start + spec.length);
       for (int k = 0; k < 40; ++k) times.push_back(u(rng));
