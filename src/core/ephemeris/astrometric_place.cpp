@@ -17,7 +17,8 @@ namespace {
 // file's values, or a site's, that are not a real position.
 constexpr double MaxPlausibleDistance = 100.0;  // au
 
-double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+// Without overflow: a vector of 1e200 au has a length.
+double Length(const double v[3]) { return std::hypot(v[0], v[1], v[2]); }
 bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 std::string Number(double v) {
