@@ -2,9 +2,8 @@
 # built for, on the shipped data and against orvane-table.
 get_property(ORVANE_PYTHON_INTERPRETER GLOBAL PROPERTY ORVANE_PYTHON_INTERPRETER)
 get_property(ORVANE_PYTHON_DESTINATION GLOBAL PROPERTY ORVANE_PYTHON_DESTINATION)
-execute_process(COMMAND ${ORVANE_PYTHON_INTERPRETER} -c "import pytest" RESULT_VARIABLE ORVANE_PYTEST_MISSING
-                OUTPUT_QUIET ERROR_QUIET)
-if(ORVANE_PYTEST_MISSING)
+orvane_python_has(pytest ORVANE_HAVE_PYTEST)
+if(NOT ORVANE_HAVE_PYTEST)
   message(STATUS "Python module tests skipped: ${ORVANE_PYTHON_INTERPRETER} has no pytest (Debian: python3-pytest)")
   return()
 endif()

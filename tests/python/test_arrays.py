@@ -116,7 +116,9 @@ def test_one_object_shared_by_threads(data_dir):
 def test_other_threads_run_during_a_computation(eph):
     # With a switch interval of 100 s, a thread that keeps the interpreter's
     # lock is never interrupted: another thread's counter can move during the
-    # call only when the call releases the lock.
+    # call only when the call releases the lock. The compiled part is called
+    # directly: NumPy releases the lock in its own loops, which the checks of
+    # the arguments run.
     jd = np.linspace(2455000.5, 2456000.5, 20000)
     counter = [0]
     stop = threading.Event()
@@ -134,7 +136,7 @@ def test_other_threads_run_during_a_computation(eph):
         while counter[0] == 0:
             time.sleep(0.001)
         before = counter[0]
-        eph.place("J6", jd)
+        eph._core.place(6, jd, False, False, 0.0, 0.0, 0.0)
         during = counter[0] - before
     finally:
         stop.set()
