@@ -6,7 +6,8 @@ Usage: PYTHONPATH=build/python bench/python_place.py [--data DIR] [--runs N] [--
 Pins the process to one processor core, then times Ephemeris.place for a
 year of J6 at 100,000 evenly spaced instants, geocentric in TT, in UT, and
 topocentric, each `runs` times, and prints the best and the median time of a
-call and the time per place.
+call (wall clock, and the process's processor time, which other programs
+sharing the core do not inflate) and the time per place.
 """
 
 import argparse
@@ -42,13 +43,15 @@ def main():
     print(f"orvane {orvane.__file__}, {args.count} instants a call, {args.runs} runs, core {core}")
     eph.place("J6", jd[:1000])  # opens the satellite's file and parses its first blocks
     for name, arguments in calls:
-        times = []
+        wall, cpu = [], []
         for _ in range(args.runs):
-            start = time.perf_counter()
+            start, start_cpu = time.perf_counter(), time.process_time()
             eph.place("J6", jd, **arguments)
-            times.append(time.perf_counter() - start)
-        best, median = min(times), statistics.median(times)
-        print(f"{name:30s} best {best:.3f} s, median {median:.3f} s, {median / args.count * 1e6:.2f} us a place")
+            wall.append(time.perf_counter() - start)
+            cpu.append(time.process_time() - start_cpu)
+        median = statistics.median(cpu)
+        print(f"{name:28s} wall best {min(wall):.3f} s median {statistics.median(wall):.3f} s;"
+              f" processor best {min(cpu):.3f} s median {median:.3f} s, {median / args.count * 1e6:.2f} us a place")
     return 0
 
 
