@@ -133,6 +133,7 @@ class FileTest : public QObject {
   void failedSaveKeepsFileBackupAndText();
   void failedBackupKeepsFileBackupAndText();
   void savingANewFileLeavesAnOlderBackupAlone();
+  void savingThroughASymbolicLink();
   void readOnlyFileGoesToSaveAs();
   void closeQuestion_data();
   void closeQuestion();
@@ -375,6 +376,26 @@ void FileTest::savingANewFileLeavesAnOlderBackupAlone() {
   QVERIFY(form->Save1Click());
   QCOMPARE(ReadBytes(data_->FilePath("z.txt")), WithCrLf(form->Lines()));
   QCOMPARE(ReadBytes(backup), QByteArray("an older backup\r\n"));
+}
+
+void FileTest::savingThroughASymbolicLink() {
+  // The text goes to the link's target; the backup beside the link holds
+  // the previous text itself, not a link to the new one.
+  const QString target = data_->FilePath("real.txt");
+  const QString link = data_->FilePath("link.txt");
+  QVERIFY(WriteBytes(target, "before\r\n"));
+  QVERIFY(QFile::link(target, link));
+  TEditForm* form = frame_->NewChild();
+  form->Open(link);
+  form->AppendLine("after");
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QVERIFY(script.Seen().isEmpty());
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(ReadBytes(target), QByteArray("before\r\nafter\r\n"));
+  const QString backup = data_->FilePath("link.BAK");
+  QVERIFY(!QFileInfo(backup).isSymLink());
+  QCOMPARE(ReadBytes(backup), QByteArray("before\r\n"));
 }
 
 void FileTest::readOnlyFileGoesToSaveAs() {
