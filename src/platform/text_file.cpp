@@ -141,6 +141,9 @@ void WriteTextLines(const QString& path, const QStringList& lines, const QString
                       Latin1(path) + " is in " + Latin1(kept));
     CannotCreate(backup, reason);
   }
+  // A backup that was already a link to the old file leaves the temporary
+  // name in place (renaming a file onto itself does nothing).
+  if (QFileInfo::exists(kept)) QFile::remove(kept);
 }
 
 bool IsReadOnlyFile(const QString& path) {

@@ -134,6 +134,7 @@ class FileTest : public QObject {
   void failedBackupKeepsFileBackupAndText();
   void savingANewFileLeavesAnOlderBackupAlone();
   void savingThroughASymbolicLink();
+  void backupThatIsALinkToTheFile();
   void readOnlyFileGoesToSaveAs();
   void closeQuestion_data();
   void closeQuestion();
@@ -396,6 +397,21 @@ void FileTest::savingThroughASymbolicLink() {
   const QString backup = data_->FilePath("link.BAK");
   QVERIFY(!QFileInfo(backup).isSymLink());
   QCOMPARE(ReadBytes(backup), QByteArray("before\r\n"));
+}
+
+void FileTest::backupThatIsALinkToTheFile() {
+  const QString dir = data_->FilePath("linked");
+  QVERIFY(QDir().mkdir(dir));
+  QVERIFY(WriteBytes(dir + "/w.txt", "before\r\n"));
+  QCOMPARE(::link(QFile::encodeName(dir + "/w.txt").constData(), QFile::encodeName(dir + "/w.BAK").constData()), 0);
+  TEditForm* form = frame_->NewChild();
+  form->Open(dir + "/w.txt");
+  form->AppendLine("after");
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(dir + "/w.txt"), QByteArray("before\r\nafter\r\n"));
+  QCOMPARE(ReadBytes(dir + "/w.BAK"), QByteArray("before\r\n"));
+  QCOMPARE(Entries(dir), (QStringList{"w.BAK", "w.txt"}));
 }
 
 void FileTest::readOnlyFileGoesToSaveAs() {
