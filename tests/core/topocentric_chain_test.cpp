@@ -358,23 +358,20 @@ TEST_F(ShippedChain, TopocentricPlaceThroughGoAgreesWithTheChainWrittenOnceMore)
         return PlaceFromVectors(files_, moon, at, o);
       };
       const IndependentPlace want = place(kRight, tt);
+      // How far a place is from Go's, in units of the tolerances: 1 mas in
+      // direction, 1e-10 au in distance.
+      auto misfit = [&](const IndependentPlace& p) {
+        return std::max(SeparationMas(got.ra, got.dec, p.ra, p.dec) / 1.0, std::fabs(got.distance - p.distance) / 1e-10);
+      };
       const double mas = SeparationMas(got.ra, got.dec, want.ra, want.dec);
       std::string diagnosis;
-      if (mas > 1.0) {
-        const double tolerance = 1.0;
-        diagnosis = Diagnosis(
-            [&](const Construction& c) {
-              const IndependentPlace p = place(c, tt);
-              return SeparationMas(got.ra, got.dec, p.ra, p.dec);
-            },
-            tolerance);
+      if (misfit(want) > 1.0) {
+        diagnosis = Diagnosis([&](const Construction& c) { return misfit(place(c, tt)); }, 1.0);
         if (w.universalTime)
-          for (double sign : {-1.0, 0.0}) {
-            const IndependentPlace p = place(kRight, got.RunJD + sign * DeltaT(got.RunJD));
-            if (SeparationMas(got.ra, got.dec, p.ra, p.dec) < tolerance)
+          for (double sign : {-1.0, 0.0})
+            if (misfit(place(kRight, got.RunJD + sign * DeltaT(got.RunJD))) < 1.0)
               diagnosis = sign < 0 ? "; the numbers match the fault: Go subtracts TT - UT from a UT date"
                                    : "; the numbers match the fault: Go computes a UT date without TT - UT";
-          }
       }
       const std::string where = std::string(s.name) + ", J" + std::to_string(moon) + ", " + run.lines.back();
       EXPECT_LT(mas, 1.0) << "topocentric direction off by " << mas << " mas, " << where << diagnosis;
