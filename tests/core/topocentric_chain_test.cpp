@@ -384,6 +384,31 @@ TEST_F(ShippedChain, TopocentricPlaceThroughGoAgreesWithTheChainWrittenOnceMore)
   std::printf("topocentric places through Go vs the chain written again: %.3g mas, %.3g au\n", worstMas, worstAu);
 }
 
+TEST_F(ShippedChain, DefaultLineIsThePlaceAtNoonUtPlusTheObservedDeltaT) {
+  // The window after start-up: J6, geocentric, 01/01/2000 at 12:00 UT. The
+  // IERS value of TT - UT1 is 63.8285 s on 1 January at 0 h and 64.0913 s a
+  // year later: at noon, 63.8289 s. The line must be the place at that TT,
+  // computed here from the files' vectors, printed.
+  Collect run;
+  RunEphemeris(StartUpWindowParameters(), run);
+  ASSERT_EQ(run.instants.size(), 1u);
+  const TableInstant& got = run.instants[0];
+  const double deltaT = 63.8285 + (64.0913 - 63.8285) * 0.5 / 366.0;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  const IndependentPlace want = PlaceFromVectors(files_, 6, 2451545.0 + deltaT / 86400.0, origin);
+  EXPECT_LT(SeparationMas(got.ra, got.dec, want.ra, want.dec), 0.01);
+  EXPECT_NEAR(got.distance, want.distance, 1e-10) << "the geocentric distance is not the one at UT + 63.83 s";
+  EXPECT_NEAR(got.jovicentricDistance, want.jovicentric, 1e-12) << "the jovicentric distance is not the one at UT + 63.83 s";
+  TableInstant expected = got;
+  expected.ra = want.ra;
+  expected.dec = want.dec;
+  expected.jovicentricDistance = want.jovicentric;
+  expected.distance = want.distance;
+  EXPECT_EQ(run.lines.back(), FormatTableLine(expected));
+  EXPECT_EQ(run.lines.back().substr(0, 25), " 1/ 1/2000 at 12  0  0.00");
+  std::printf("default line: %s\n", run.lines.back().c_str());
+}
+
 TEST_F(ShippedChain, UniversalTimeRunIsTheTerrestrialTimeRunAtUtPlusDeltaT) {
   // Every four days and seven hours through 1998-2000 and 2024-2027, as the
   // window's Go computes them in UT, against the instant UT + DeltaT(UT) in

@@ -261,8 +261,11 @@ void ApplyTransposed(const double v[3], double r[3], const Matrix3& m) {
 }
 
 void ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, double r[3]) {
+  // The Earth's rotation goes by UT: the site's angle from the true equinox
+  // at the instant's UT.
   const double ut = tt - DeltaT(tt);
   const double theta = LocalSiderealTime(ut, westLongitude) * Pi / 180.0;
+  // The nutation and the precession of the instant take it back to J2000.
   double dpsi, deps;
   Nutation(tt, dpsi, deps);
   Matrix3 m;
@@ -312,8 +315,11 @@ double EarthOrientation::LocalSiderealTime(double ut, double westLongitude) {
 
 void EarthOrientation::ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt,
                                       double r[3]) {
+  // The Earth's rotation goes by UT: the site's angle from the true equinox
+  // at the instant's UT.
   const double ut = tt - DeltaT(tt);
   const double theta = LocalSiderealTime(ut, westLongitude) * Pi / 180.0;
+  // The nutation and the precession of the instant take it back to J2000.
   double dpsi, deps;
   Nutation(tt, dpsi, deps);
   Matrix3 m;
