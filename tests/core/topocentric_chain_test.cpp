@@ -28,6 +28,7 @@
 #include "core/state/go_run.h"
 #include "core/state/run_state.h"
 #include "core/table/ephemeris_table.h"
+#include "collect_sink.h"
 
 namespace orvane {
 namespace {
@@ -86,22 +87,30 @@ const Construction kFaults[] = {
     {"the site is subtracted from the Earth's centre instead of added", 1.0, -1.0, false, false, false, -1.0},
 };
 
-// The site's J2000 vector, au: westLongitude degrees positive west.
-void ErfaObserver(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, const Construction& c,
-                  double r[3]) {
+// A site's captions read as the computation takes them: the longitude west
+// positive, rho cos phi' and rho sin phi' in au.
+struct SiteNumbers {
+  double west, rc, rs;
+};
+SiteNumbers Numbers(const SiteCaptions& s) {
+  return {-std::stod(s.eastLongitude), std::stod(s.rhoCosPhi) * kEarthRadiusAu,
+          std::stod(s.rhoSinPhi) * kEarthRadiusAu};
+}
+
+// The site's J2000 vector (au) as ERFA builds it, along construction c.
+void ErfaObserver(const SiteNumbers& site, double tt, const Construction& c, double r[3]) {
   const double ut = tt + c.utSign * DeltaT(tt);
-  const double theta =
-      eraGmst82(ut, 0.0) + eraEqeq94(tt, 0.0) - c.longitudeSign * westLongitude * ERFA_DD2R;
-  const double rc = c.rhoSwapped ? rhoSinPhi : rhoCosPhi;
-  const double rs = c.rhoSwapped ? rhoCosPhi : rhoSinPhi;
-  double site[3] = {rc * std::cos(theta), rc * std::sin(theta), rs};
+  const double theta = eraGmst82(ut, 0.0) + eraEqeq94(tt, 0.0) - c.longitudeSign * site.west * ERFA_DD2R;
+  const double rc = c.rhoSwapped ? site.rs : site.rc;
+  const double rs = c.rhoSwapped ? site.rc : site.rs;
+  double v[3] = {rc * std::cos(theta), rc * std::sin(theta), rs};
   double n[3][3], p[3][3], w[3];
   eraNutm80(tt, 0.0, n);  // true of date = n x mean of date
   eraPmat76(tt, 0.0, p);  // mean of date = p x J2000
   if (c.nutationNotTransposed)
-    eraRxp(n, site, w);
+    eraRxp(n, v, w);
   else
-    eraTrxp(n, site, w);
+    eraTrxp(n, v, w);
   if (c.precessionNotTransposed)
     eraRxp(p, w, r);
   else
@@ -132,33 +141,28 @@ TEST(ObserverChain, VectorAgreesWithTheErfaConstruction) {
   const double tolerance = 2e-12;
   double worst = 0;
   for (const SiteCaptions& s : kSites) {
-    const double west = -std::stod(s.eastLongitude);
-    const double rc = std::stod(s.rhoCosPhi) * kEarthRadiusAu, rs = std::stod(s.rhoSinPhi) * kEarthRadiusAu;
+    const SiteNumbers site = Numbers(s);
     for (double tt : kInstants) {
-      double r[3], e[3];
-      ObserverVector(rc, rs, west, tt, r);
-      ErfaObserver(rc, rs, west, tt, kRight, e);
-      auto error = [&](const Construction& c) {
-        double f[3];
-        ErfaObserver(rc, rs, west, tt, c, f);
-        return Distance(r, f);
-      };
-      const std::string where = std::string(s.name) + ", TT JD " + std::to_string(tt);
-      const char* axis[3] = {"x", "y", "z"};
-      for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(r[i], e[i], tolerance) << axis[i] << " of the observer, " << where
-                                           << (std::fabs(r[i] - e[i]) > tolerance ? Diagnosis(error, tolerance) : "");
-      worst = std::max(worst, Distance(r, e));
-      // The cached object takes the same road.
-      EarthOrientation cached;
-      double c[3];
-      cached.ObserverVector(rc, rs, west, tt, c);
-      EXPECT_LT(Distance(c, e), tolerance) << "EarthOrientation::ObserverVector, " << where
-                                           << Diagnosis([&](const Construction& k) {
-                                                double f[3];
-                                                ErfaObserver(rc, rs, west, tt, k, f);
-                                                return Distance(c, f);
-                                              }, tolerance);
+      double e[3];
+      ErfaObserver(site, tt, kRight, e);
+      // The plain routine and the object with caches that places use.
+      double plain[3], cached[3];
+      ObserverVector(site.rc, site.rs, site.west, tt, plain);
+      EarthOrientation orientation;
+      orientation.ObserverVector(site.rc, site.rs, site.west, tt, cached);
+      for (const auto& [name, r] : {std::pair{"ObserverVector", plain}, std::pair{"EarthOrientation", cached}}) {
+        auto error = [&](const Construction& c) {
+          double f[3];
+          ErfaObserver(site, tt, c, f);
+          return Distance(r, f);
+        };
+        const char* axis[3] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i)
+          EXPECT_NEAR(r[i], e[i], tolerance)
+              << name << ": " << axis[i] << " of the observer, " << s.name << ", TT JD " << std::to_string(tt)
+              << (std::fabs(r[i] - e[i]) > tolerance ? Diagnosis(error, tolerance) : "");
+        worst = std::max(worst, Distance(r, e));
+      }
     }
   }
   std::printf("observer vector vs ERFA: largest difference %.3g au (%.3g of an Earth radius)\n", worst,
@@ -173,12 +177,10 @@ TEST(ObserverChain, EachFaultMovesTheSiteFarBeyondTheTolerance) {
     int seen = 0, cases = 0;
     double largest = 0;
     for (const SiteCaptions& s : kSites) {
-      const double west = -std::stod(s.eastLongitude);
-      const double rc = std::stod(s.rhoCosPhi) * kEarthRadiusAu, rs = std::stod(s.rhoSinPhi) * kEarthRadiusAu;
       for (double tt : kInstants) {
         double a[3], b[3];
-        ErfaObserver(rc, rs, west, tt, kRight, a);
-        ErfaObserver(rc, rs, west, tt, fault, b);
+        ErfaObserver(Numbers(s), tt, kRight, a);
+        ErfaObserver(Numbers(s), tt, fault, b);
         const double moved = Distance(a, b);
         largest = std::max(largest, moved);
         seen += moved > 50 * 2e-12;
@@ -245,16 +247,7 @@ TEST(ObserverChain, SiderealTimeTurnsEastward) {
 // ---------------------------------------------------------------------------
 // Places on the shipped position files, through Go.
 
-class Collect : public EphemerisSink {
- public:
-  void AppendLine(const std::string& line) override { lines.push_back(line); }
-  void AppendInstant(const TableInstant& instant) override {
-    instants.push_back(instant);
-    EphemerisSink::AppendInstant(instant);
-  }
-  std::vector<std::string> lines;
-  std::vector<TableInstant> instants;
-};
+using testing::Collect;
 
 struct IndependentPlace {
   double ra, dec, jovicentric, distance;  // hours, degrees, au, au
@@ -348,13 +341,12 @@ TEST_F(ShippedChain, TopocentricPlaceThroughGoAgreesWithTheChainWrittenOnceMore)
       ASSERT_EQ(run.instants.size(), 1u);
       const TableInstant& got = run.instants[0];
       // The window's captions read here: east longitude, Earth radii.
-      const double west = -std::stod(s.eastLongitude);
-      const double rc = std::stod(s.rhoCosPhi) * kEarthRadiusAu, rs = std::stod(s.rhoSinPhi) * kEarthRadiusAu;
+      const SiteNumbers site = Numbers(s);
       const double tt = w.universalTime ? got.RunJD + DeltaT(got.RunJD) : got.RunJD;
       const int moon = satellite + 5;
       auto place = [&](const Construction& c, double at) {
         double o[3];
-        ErfaObserver(rc, rs, west, at, c, o);
+        ErfaObserver(site, at, c, o);
         return PlaceFromVectors(files_, moon, at, o);
       };
       const IndependentPlace want = place(kRight, tt);
