@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -113,17 +114,20 @@ int Run(const table::Options& options) {
       WriteTable(plan, options.jobs, sink);
     }
     Flush();
-  } catch (const ValidityError&) {
+  } catch (const ValidityError& e) {
     Write(ValidityError::Cp437Text());
     Write("\r\n", 2);
     Flush();
+    // The stop line is the program's own; why the instant fell outside,
+    // when a file's values made it, goes to standard error.
+    if (!e.cause().empty()) std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.cause().c_str());
     return 1;
   } catch (const IoError& e) {
     Flush();
-    if (e.file().empty())
-      std::fprintf(stderr, "orvane-table: %s.\n", e.what());
-    else
-      std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.what());
+    std::string message = e.what();
+    if (!e.file().empty()) message = e.file() + ": " + message;
+    if (!e.detail().empty()) message += " (" + e.detail() + ")";
+    std::fprintf(stderr, "orvane-table: %s.\n", message.c_str());
     return 1;
   } catch (const Error& e) {
     Flush();
@@ -150,6 +154,22 @@ int main(int argc, char** argv) {
       Write(table::UsageText(), std::strlen(table::UsageText()));
       Flush();
       return 0;
+    }
+    // A data directory that is not there is a mistake in the command line,
+    // not a missing position file.
+    if (!options.dataDirectory.empty()) {
+      std::error_code error;
+      const auto status = std::filesystem::status(options.dataDirectory, error);
+      if (!std::filesystem::is_directory(status)) {
+        const std::string shown = QuotedForMessage(options.dataDirectory);
+        if (std::filesystem::exists(status))
+          std::fprintf(stderr, "orvane-table: --data: %s is not a directory\n", shown.c_str());
+        else if (error && error != std::errc::no_such_file_or_directory)
+          std::fprintf(stderr, "orvane-table: --data: %s: %s\n", shown.c_str(), error.message().c_str());
+        else
+          std::fprintf(stderr, "orvane-table: --data: no directory %s\n", shown.c_str());
+        return 2;
+      }
     }
     return Run(options);
   } catch (const WriteFailure& e) {
