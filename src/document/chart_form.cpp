@@ -26,6 +26,7 @@
 #include "core/state/run_state.h"
 #include "platform/dialogs.h"
 #include "platform/message_box.h"
+#include "platform/text_printer.h"
 
 namespace orvane {
 
@@ -295,8 +296,10 @@ void TChartForm::SaveAs1Click() {
 }
 
 void TChartForm::Print1Click() {
-  QPrinter printer(QPrinter::HighResolution);
+  // The printer and settings of the program's Print Setup.
+  QPrinter& printer = platform::ApplicationPrinter();
   QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("ChartPrintDialog"));
   if (dialog.exec() != QDialog::Accepted) return;
   QPainter painter;
   if (!painter.begin(&printer)) {

@@ -10,6 +10,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include "core/table/ephemeris_table.h"
 #include "document/chart_form.h"
 #include "document/edit_form.h"
+#include "platform/text_printer.h"
 #include "ui_fixture.h"
 
 using namespace orvane;
@@ -56,6 +60,7 @@ class ChartWindowTest : public QObject {
   void wheelZoomsAndDragPans();
   void hoverNamesTheBody();
   void saveAsWritesPngSvgPdf();
+  void printPrintsTheChart();
   void badSiteCaptionIsReported();
 
  private:
@@ -249,6 +254,36 @@ void ChartWindowTest::saveAsWritesPngSvgPdf() {
   QVERIFY(!chart->SaveTo(dir.filePath("j6.gif")));
   QCOMPARE(script.Seen().size(), 1);
   QVERIFY(!QFile::exists(dir.filePath("j6.gif")));
+}
+
+void ChartWindowTest::printPrintsTheChart() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  TChartForm* chart = OpenChart();
+  QVERIFY(chart != nullptr);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("printed.pdf");
+  QPrinter& printer = platform::ApplicationPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  {
+    ModalScript script;
+    script.Accept();
+    chart->Print1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  QVERIFY(text.waitForFinished(20000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  QVERIFY2(printed.contains("Jupiter and its satellites"), qPrintable(printed));
+  QVERIFY(printed.contains("J6 Himalia"));
+  // Cancel prints nothing.
+  QVERIFY(QFile::remove(pdf));
+  ModalScript script;
+  script.Cancel();
+  chart->Print1->trigger();
+  QVERIFY(!QFile::exists(pdf));
 }
 
 void ChartWindowTest::badSiteCaptionIsReported() {
