@@ -97,6 +97,7 @@ class ChartTest : public QObject {
   void jupitersDiskIsToScaleAndTurnedByItsPole();
   void compassPointsNorthAndEast();
   void scaleBarIsRound();
+  void fieldCircleIsCentredWhereAsked();
   void hoverFindsTheBodyAndDescribesIt();
   void orientationTextsReadBack();
   void filesAreWhatTheyClaim();
@@ -254,6 +255,51 @@ void ChartTest::scaleBarIsRound() {
   QCOMPARE(text, QString("5'"));
   QCOMPARE(RoundScaleLength(9000.0, text), 7200.0);
   QCOMPARE(text, QString("2\u00B0"));
+}
+
+// Pixels of the field circle's green within a pixel of a circle of `radius`
+// about `centre`, out of the points tried.
+int GreenOnCircle(const QImage& image, const QPointF& centre, double radius) {
+  int green = 0;
+  for (int k = 0; k < 720; ++k) {
+    const double a = k * kPi / 360.0;
+    bool hit = false;
+    for (double d : {-1.0, 0.0, 1.0}) {
+      const QPoint p(static_cast<int>(std::floor(centre.x() + (radius + d) * std::cos(a))),
+                     static_cast<int>(std::floor(centre.y() + (radius + d) * std::sin(a))));
+      if (!image.rect().contains(p)) continue;
+      const QColor c = image.pixelColor(p);
+      hit = hit || (c.green() > c.red() + 40 && c.green() > c.blue() + 40);
+    }
+    green += hit;
+  }
+  return green;
+}
+
+void ChartTest::fieldCircleIsCentredWhereAsked() {
+  const ChartScene scene = SyntheticScene();  // the chart's satellite is J8
+  const ChartBody* j8 = scene.Body(8);
+  QVERIFY(j8 != nullptr);
+  for (const Orientation& o : {Orientation::Sky(), Orientation::Rotate180(), Orientation::PositionAngle(33)}) {
+    ChartView view;
+    view.orientation = o;
+    view.pixelsPerArcsec = 1.0;
+    view.fieldOfView.shown = true;
+    view.fieldOfView.diameterArcmin = 2.0;  // 60 pixels in radius
+    const QPointF jupiter(300, 300);
+    const QPointF satellite = Expected(j8->relative.xi, j8->relative.eta, o, 1.0, jupiter);
+    view.fieldOfView.onSatellite = false;
+    const QImage onJupiter = Render(scene, view, 600);
+    QVERIFY(GreenOnCircle(onJupiter, jupiter, 60.0) > 250);  // dashed: about half the circle
+    QVERIFY(GreenOnCircle(onJupiter, satellite, 60.0) < 40);
+    QVERIFY(GreenOnCircle(onJupiter, jupiter, 75.0) < 40);
+    view.fieldOfView.onSatellite = true;
+    const QImage onSatellite = Render(scene, view, 600);
+    QVERIFY(GreenOnCircle(onSatellite, satellite, 60.0) > 250);
+    QVERIFY(GreenOnCircle(onSatellite, jupiter, 60.0) < 40);
+    view.fieldOfView.shown = false;
+    QCOMPARE(GreenOnCircle(Render(scene, view, 600), satellite, 60.0), 0);
+  }
 }
 
 void ChartTest::hoverFindsTheBodyAndDescribesIt() {
