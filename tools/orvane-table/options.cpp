@@ -4,6 +4,7 @@
 
 #include "core/state/go_run.h"
 #include "core/state/run_state.h"
+#include "core/build_info.h"
 #include "core/ephemeris/errors.h"
 
 namespace orvane::table {
@@ -84,10 +85,29 @@ const char* UsageText() {
          "                        jovicentric_distance_au,distance_au\n"
          "  --jobs N              compute the table on N threads (default: one a\n"
          "                        processor core); the output is the same for any N\n"
+         "  --encoding cp1252|latin1|utf-8\n"
+         "                        text encoding of the output (default: the windowed\n"
+         "                        program's bytes, the degree sign as byte 176 and the\n"
+         "                        validity stop in code page 437); a UTF-8 site name is\n"
+         "                        converted to it, \"?\" for a character it cannot hold\n"
          "  --help                this text\n"
+         "  --version             the program's version\n"
          "\n"
          "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
-         "the computation or of a position file, 2 bad options.\n";
+         "the computation or of a position file, 2 bad options.\n"
+         "\n"
+         "Without --data, each position file (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ,\n"
+         "J6.XYZ to J13.XYZ) is looked for in the current directory, then in the\n"
+         "directory named by the environment variable ORVANE_DATA, then in the\n"
+         "installed data directory (share/orvane).\n";
+}
+
+std::string VersionText() {
+  return std::string("orvane-table (Orvane) ") + ORVANE_VERSION +
+         "\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -112,6 +132,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--version") {
+      options.version = true;
+    } else if (a == "--encoding") {
+      const std::string v = value();
+      if (!ParseEncoding(v, options.encoding))
+        throw UsageError{"--encoding: expected cp1252, latin1 or utf-8, got \"" + v + "\""};
     } else if (a == "--jobs") {
       const std::string v = value();
       if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
@@ -157,6 +183,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError{"unknown option \"" + a + "\" (see --help)"};
     }
   }
+  // The site name as the output writes it.
+  go.SiteName = ArgumentText(go.SiteName, options.encoding);
   if (haveEnd != haveStep) throw UsageError{"--end and --step go together"};
   if (siteOption && !go.Topocentric) throw UsageError{"site options need --topocentric"};
   go.LabelDeb = BuildDateLabel(StartLabelPrefix, startDate, startTime, go.UniversalTime);

@@ -2,7 +2,21 @@
 
 namespace orvane {
 
-IoError::IoError(int code, std::string file) : Error(MessageFor(code)), code_(code), file_(std::move(file)) {}
+IoError::IoError(int code, std::string file, std::vector<std::string> searched)
+    : Error(MessageFor(code)), code_(code), file_(std::move(file)), searched_(std::move(searched)) {}
+
+std::string IoError::Report() const {
+  std::string text = file_.empty() ? std::string(what()) + "." : file_ + ": " + what() + ".";
+  if (!searched_.empty()) {
+    text += " Looked in: ";
+    for (size_t i = 0; i < searched_.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += searched_[i];
+    }
+    text += ".";
+  }
+  return text;
+}
 
 std::string IoError::MessageFor(int code) {
   switch (code) {

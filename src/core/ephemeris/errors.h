@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -16,15 +17,23 @@ class Error : public std::runtime_error {
 // numbers them: 2 "File not found", 100 "Read beyond end of file", ...
 class IoError : public Error {
  public:
-  explicit IoError(int code, std::string file = {});
+  explicit IoError(int code, std::string file = {}, std::vector<std::string> searched = {});
   int code() const { return code_; }
   // The file concerned, when known (for messages outside the windows).
   const std::string& file() const { return file_; }
+  // The directories the file was looked for in, in order, when it was not
+  // found (empty otherwise).
+  const std::vector<std::string>& searched() const { return searched_; }
+  // The message with the file and where it was looked for, for standard
+  // error and the start-up report: "J6.XYZ: File not found. Looked in: /a,
+  // /b." (what() and a period alone when no file is known).
+  std::string Report() const;
   static std::string MessageFor(int code);
 
  private:
   int code_;
   std::string file_;
+  std::vector<std::string> searched_;
 };
 
 // Error numbers used by the reader.
