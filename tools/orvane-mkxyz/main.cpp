@@ -91,6 +91,7 @@ void Help() {
 
 void Version() {
   std::cout << "orvane-mkxyz (Orvane) " ORVANE_VERSION "\n"
+               "Copyright (C) 2026 The Orvane developers.\n"
                "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
                "this program links Swiss Ephemeris and is distributed under its licence.\n"
                "This is free software: you are free to change and redistribute it.\n"

@@ -60,10 +60,10 @@ const char* UsageText() {
          "Astrometric ephemeris of one of Jupiter's satellites J6 to J13: J2000 right\n"
          "ascension and declination, distance from Jupiter and from the observer (au),\n"
          "printed exactly as the Go command of the windowed program appends it\n"
-         "(single-byte text, CR LF after each line).\n"
+         "(single-byte text unless --encoding says otherwise, CR LF after each line).\n"
          "\n"
-         "  --data DIR            read the position files from DIR (default: the current\n"
-         "                        directory)\n"
+         "  --data DIR            read the position files from DIR only (default: see\n"
+         "                        below)\n"
          "  --satellite J6..J13   satellite (default J6)\n"
          "  --time UT|TT          dates in Universal Time or Terrestrial Time (default UT)\n"
          "  --start \"dd/mm/yyyy hh:mm:ss.ss\"\n"
@@ -72,7 +72,8 @@ const char* UsageText() {
          "  --end \"dd/mm/yyyy hh:mm:ss.ss\"\n"
          "                        end of the table (needs --step); the end itself is\n"
          "                        not tabulated when the step divides the interval\n"
-         "  --step \"D hh:mm:ss.ss\" step: whole days (0 to 999) and a time\n"
+         "  --step \"D hh:mm:ss.ss\"\n"
+         "                        step: whole days (0 to 999) and a time\n"
          "  --topocentric         positions for an observing site (default: geocentric);\n"
          "                        without the options below, the built-in site\n"
          "                        Castelmar Observatory\n"
@@ -105,6 +106,7 @@ const char* UsageText() {
 std::string VersionText() {
   return std::string("orvane-table (Orvane) ") + ORVANE_VERSION +
          "\n"
+         "Copyright (C) 2026 The Orvane developers.\n"
          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";
