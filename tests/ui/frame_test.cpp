@@ -2,6 +2,7 @@
 // document windows, the Window menu, the About box, help and Exit.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,7 @@
 #include "app/about_box.h"
 #include "app/frame_form.h"
 #include "core/state/run_state.h"
+#include "core/ephemeris/data_search.h"
 #include "app/startup.h"
 #include "document/edit_form.h"
 #include "platform/help.h"
@@ -109,6 +111,12 @@ void FrameTest::startUpMissingFile() {
   QCOMPARE(script.Seen()[0].title, QString("Application Error"));
   QVERIFY2(script.Seen()[0].text.contains("File not found"), qPrintable(script.Seen()[0].text));
   QVERIFY2(err.contains("File not found"), qPrintable(err));
+  // The missing file and every directory it was looked for in, on standard
+  // error and in the box.
+  const QString where = missing + QStringLiteral(": File not found. Looked in: ") + QDir::currentPath() +
+                        QStringLiteral(", ") + QString::fromStdString(InstalledDataDirectory()) + QLatin1Char('.');
+  QCOMPARE(script.Seen()[0].text, where);
+  QVERIFY2(err.contains(where), qPrintable(err));
   QVERIFY(FrameForm == nullptr);
   QVERIFY(AboutBox == nullptr);
 }
