@@ -6,6 +6,9 @@
 // are generated.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "core/state/run_state.h"
 #include "core/state/go_run.h"
 #include "core/table/ephemeris_table.h"
+#include "core/table/parallel_table.h"
 #include "core/ephemeris/astrometric_place.h"
 #include "core/ephemeris/position_file.h"
 #include "fixtures.h"
@@ -159,6 +163,36 @@ void BM_TenYearTable(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenYearTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same ten years computed on N threads (arg), each over its own copy of
+// the ephemeris, the lines laid out on the threads and taken in order: what
+// orvane-table --jobs N does. Wall-clock time.
+void BM_ParallelTenYearTable(benchmark::State& state) {
+  OpenRunState();
+  GoParameters p = StartUpWindowParameters();
+  p.LabelDeb = BuildDateLabel(StartLabelPrefix, {2001, 1, 1}, {0, 0, 0.0}, true);
+  p.LabelFin = BuildDateLabel(EndLabelPrefix, {2011, 1, 1}, {0, 0, 0.0}, true);
+  p.Labelpas = BuildStepLabel(0, {1, 0, 0.0});
+  CountingSink header;
+  const TablePlan plan = BeginWindowRun(p, header);
+  const int jobs = static_cast<int>(state.range(0));
+  size_t lines = 0;
+  for (auto _ : state) {
+    ParallelTable table(RunState.Positions, plan, jobs, 1024, [](const TableInstant& i, std::string& text) {
+      text += FormatTableLine(i);
+      text += "\r\n";
+    });
+    ParallelTable::Chunk chunk;
+    size_t bytes = 0;
+    while (table.Next(chunk)) bytes += chunk.text.size();
+    benchmark::DoNotOptimize(bytes);
+    lines += 87660;
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParallelTenYearTable)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Laying out one table line alone.
 void BM_FormatTableLine(benchmark::State& state) {

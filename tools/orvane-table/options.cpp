@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "core/state/go_run.h"
@@ -84,8 +85,9 @@ const char* UsageText() {
          "  --csv                 one CSV row per instant instead of the table:\n"
          "                        date,time,jd,ra_hours,dec_degrees,\n"
          "                        jovicentric_distance_au,distance_au\n"
-         "  --jobs N              compute the table on N threads (default: one a\n"
-         "                        processor core); the output is the same for any N\n"
+         "  --jobs N              compute the table on N threads (default and most:\n"
+         "                        one a processor core); the output is the same for\n"
+         "                        any N\n"
          "  --encoding cp1252|latin1|utf-8\n"
          "                        text encoding of the output (default: the windowed\n"
          "                        program's bytes, the degree sign as byte 176 and the\n"
@@ -144,7 +146,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const std::string v = value();
       if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
         throw UsageError{"--jobs: expected a number of threads from 1 to 9999, got \"" + v + "\""};
-      options.jobs = std::stoi(v);
+      // More threads than cores would only hold more parsed blocks (each
+      // thread reads its own, about 1 MB over the whole span).
+      options.jobs = std::min(std::stoi(v), cores > 0 ? static_cast<int>(cores) : 1);
     } else if (a == "--data") {
       options.dataDirectory = value();
     } else if (a == "--satellite") {

@@ -6,6 +6,7 @@
 #include "core/datetime/conversions.h"
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/errors.h"
+#include "core/ephemeris/satellites.h"
 
 namespace orvane {
 namespace {
@@ -49,9 +50,14 @@ Place LightTimePlace(Ephemeris& eph, int moon, double tt, const double observer[
   return place;
 }
 
+void CheckMoon(int moon) {
+  if (!IsMoonNumber(moon)) throw Error("J" + std::to_string(moon) + " is not a satellite of the program");
+}
+
 }  // namespace
 
 Place AstrometricPlace(Ephemeris& ephemeris, int moon, double tt, const double observer[3]) {
+  CheckMoon(moon);
   return LightTimePlace(ephemeris, moon, tt, observer);
 }
 
@@ -60,12 +66,14 @@ Place JupiterAstrometricPlace(Ephemeris& ephemeris, double tt, const double obse
 }
 
 Place GeocentricPlace(Ephemeris& ephemeris, int moon, double tt) {
+  CheckMoon(moon);
   const double origin[3] = {0.0, 0.0, 0.0};
   return LightTimePlace(ephemeris, moon, tt, origin);
 }
 
 Place TopocentricPlace(Ephemeris& ephemeris, int moon, double tt, double rhoCosPhi, double rhoSinPhi,
                        double westLongitude) {
+  CheckMoon(moon);
   double O[3];
   ephemeris.Orientation().ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, tt, O);
   return LightTimePlace(ephemeris, moon, tt, O);

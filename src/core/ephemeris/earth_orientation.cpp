@@ -224,23 +224,11 @@ double SiderealTimeFrom(double ut, double westLongitude, double dpsi, double eps
   return s;
 }
 
-// The site on the true equator of date at local sidereal time theta
-// (radians), turned to the mean equator of date, then to J2000.
-void SiteVector(double rhoCosPhi, double rhoSinPhi, double theta, double eps, double dpsi, double deps,
-                const Matrix3& precession, double r[3]) {
-  const double v[3] = {rhoCosPhi * std::cos(theta), rhoCosPhi * std::sin(theta), rhoSinPhi};
-  double w[3];
-  TrueToMeanOfDate(eps, dpsi, deps, v, w);
-  ApplyTransposed(w, r, precession);
-}
-
 }  // namespace
 
+// Without caches: the same computation over a fresh set of caches.
 double LocalSiderealTime(double ut, double westLongitude) {
-  double dpsi, deps;
-  Nutation(ut, dpsi, deps);
-  const double eps = MeanObliquity(ut) + deps;
-  return SiderealTimeFrom(ut, westLongitude, dpsi, eps);
+  return EarthOrientation().LocalSiderealTime(ut, westLongitude);
 }
 
 void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]) {
@@ -261,13 +249,7 @@ void ApplyTransposed(const double v[3], double r[3], const Matrix3& m) {
 }
 
 void ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, double r[3]) {
-  const double ut = tt - DeltaT(tt);
-  const double theta = LocalSiderealTime(ut, westLongitude) * Pi / 180.0;
-  double dpsi, deps;
-  Nutation(tt, dpsi, deps);
-  Matrix3 m;
-  PrecessionMatrix(m, tt);
-  SiteVector(rhoCosPhi, rhoSinPhi, theta, MeanObliquity(tt), dpsi, deps, m, r);
+  EarthOrientation().ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, tt, r);
 }
 
 void EarthOrientation::Nutation(double t, double& dpsi, double& deps) {
@@ -312,13 +294,21 @@ double EarthOrientation::LocalSiderealTime(double ut, double westLongitude) {
 
 void EarthOrientation::ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt,
                                       double r[3]) {
+  // The site on the true equator of date at the local apparent sidereal
+  // time of UT = TT - DeltaT(TT), turned to the mean equator of date (the
+  // transpose of the nutation), then to J2000 (the transpose of the
+  // precession).
   const double ut = tt - DeltaT(tt);
   const double theta = LocalSiderealTime(ut, westLongitude) * Pi / 180.0;
+  const double v[3] = {rhoCosPhi * std::cos(theta), rhoCosPhi * std::sin(theta), rhoSinPhi};
   double dpsi, deps;
   Nutation(tt, dpsi, deps);
+  const double eps = MeanObliquity(tt);
+  double w[3];
+  TrueToMeanOfDate(eps, dpsi, deps, v, w);
   Matrix3 m;
   PrecessionMatrix(m, tt);
-  SiteVector(rhoCosPhi, rhoSinPhi, theta, MeanObliquity(tt), dpsi, deps, m, r);
+  ApplyTransposed(w, r, m);
 }
 
 }  // namespace orvane
