@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
@@ -75,6 +77,7 @@ class FrameTest : public QObject {
   void helpIndexAsksForContents();
   void helpViewerOpensAtTopics_data();
   void helpViewerOpensAtTopics();
+  void helpFileIsLookedForLikeTheData();
   void exitAsksEveryWindow();
 
   void init() {
@@ -365,6 +368,39 @@ void FrameTest::helpViewerOpensAtTopics() {
   script.Press(QMessageBox::Ok);
   QVERIFY(!viewer.Show({"ORVGUIDE.HLP", QString(), 999}));
   QCOMPARE(script.Seen().size(), 1);
+}
+
+// The guide is looked for as every data file: the current directory, then
+// $ORVANE_DATA; nowhere, the viewer names the directories.
+void FrameTest::helpFileIsLookedForLikeTheData() {
+  QTemporaryDir elsewhere;
+  QVERIFY(QFile::copy(ORVANE_GUIDE, elsewhere.filePath("ORVGUIDE.HLP")));
+  qputenv("ORVANE_DATA", elsewhere.path().toLocal8Bit());
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP"), QFileInfo(elsewhere.filePath("ORVGUIDE.HLP")).absoluteFilePath());
+  {
+    platform::HelpViewer viewer;
+    ModalScript script;
+    QVERIFY(viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+    QCOMPARE(viewer.CurrentFile(), QFileInfo(elsewhere.filePath("ORVGUIDE.HLP")).absoluteFilePath());
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  // One in the current directory comes first.
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP"), QFileInfo(data_->FilePath("ORVGUIDE.HLP")).absoluteFilePath());
+  QVERIFY(QFile::remove(data_->FilePath("ORVGUIDE.HLP")));
+  QVERIFY(QFile::remove(elsewhere.filePath("ORVGUIDE.HLP")));
+  QString searched;
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP", &searched), QString());
+  const QString where = QDir::currentPath() + QStringLiteral(", ") + elsewhere.path() + QStringLiteral(", ") +
+                        QString::fromStdString(InstalledDataDirectory());
+  QCOMPARE(searched, where);
+  platform::HelpViewer viewer;
+  ModalScript script;
+  script.Press(QMessageBox::Ok);
+  QVERIFY(!viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].text, QStringLiteral("Cannot find the help file ORVGUIDE.HLP. Looked in: %1.").arg(where));
+  qunsetenv("ORVANE_DATA");
 }
 
 void FrameTest::exitAsksEveryWindow() {
