@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "builders.h"
+#include "core/build_info.h"
+#include "core/ephemeris/data_search.h"
 #include "galilean.h"
 #include "horizons.h"
 #include "satellites.h"
@@ -46,12 +48,64 @@ const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.X
                                  "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ",
                                  "J1.XYZ", "J2.XYZ", "J3.XYZ", "J4.XYZ"};
 
-void Usage() {
-  std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
-               "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
-               "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
-               "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
-               "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
+void Usage(std::ostream& out) {
+  out << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
+         "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
+         "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
+         "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
+         "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
+}
+
+// The whole text of --help.
+void Help() {
+  std::cout << "Usage: orvane-mkxyz [OPTIONS]\n"
+               "Writes the position files of Orvane (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ, J6.XYZ\n"
+               "to J13.XYZ): the planets from Swiss Ephemeris, the satellites from an\n"
+               "integration of their osculating elements, or one file from a JPL Horizons\n"
+               "VECTORS export; each file is read back and measured against its source.\n"
+               "\n"
+               "  --out DIR             write the files into DIR (default: data)\n"
+               "  --report FILE         write the accuracy report (Markdown) to FILE\n"
+               "  --only NAME,...       make only these files\n"
+               "  --threads N           fit on N threads (default 6)\n"
+               "  --ephe DIR            Swiss Ephemeris data directory\n"
+               "                        (default " ORVANE_SWE_EPHE_DIR ")\n"
+               "  --elements FILE       the satellites' osculating elements (default: the\n"
+               "                        installed satellite-elements.tsv)\n"
+               "  --horizons NAME=EXPORT\n"
+               "                        make NAME from a Horizons VECTORS export (CSV)\n"
+               "  --length NAME=DAYS    block length of NAME\n"
+               "  --target NAME=KM      accuracy aimed at in each block of NAME\n"
+               "  --max-terms NAME=N    at most N terms a coordinate (1 to 250)\n"
+               "  --offset-terms NAME=N terms of the centre's offset from the system barycentre\n"
+               "  --separation NAME=X   least distance between frequencies, in 2 pi / span\n"
+               "  --join-width NAME=DAYS\n"
+               "                        half width over which the source's segment joins are\n"
+               "                        spread\n"
+               "  --patience NAME=N     passes without improvement before a fit stops\n"
+               "  --help                this text\n"
+               "  --version             the program's version\n"
+               "\n"
+               "NAME is a file name such as EMB.XYZ or J6.XYZ. Diagnostics on standard error:\n"
+               "MKXYZ_DEBUG=1 (every block's fit), MKXYZ_TRACE=1 (every pass of every fit),\n"
+               "MKXYZ_TRACE_BLOCK=b (the passes of block b only). Exit status: 0 done, 1 a\n"
+               "file could not be made, 2 bad options.\n";
+}
+
+void Version() {
+  std::cout << "orvane-mkxyz (Orvane) " ORVANE_VERSION "\n"
+               "Copyright (C) 2026 The Orvane developers.\n"
+               "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
+               "this program links Swiss Ephemeris and is distributed under its licence.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// The satellites' elements: the installed copy beside the installed program,
+// else the source tree's.
+std::string DefaultElements() {
+  const std::string installed = orvane::InstalledDataDirectory() + "/satellite-elements.tsv";
+  return std::filesystem::exists(installed) ? installed : std::string(ORVANE_MKXYZ_ELEMENTS);
 }
 
 std::string Canonical(std::string n) {
@@ -83,7 +137,7 @@ std::string Fixed(double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir = "data", report, elementsPath = ORVANE_MKXYZ_ELEMENTS;
+  std::string outDir = "data", report, elementsPath = DefaultElements();
   int threads = 6;
   std::set<std::string> only;
   std::map<std::string, std::string> horizons;
@@ -143,10 +197,13 @@ int main(int argc, char** argv) {
         const auto [n, v] = SplitAssign(value());
         settings[n].patience = std::stoi(v);
       } else if (a == "--help" || a == "-h") {
-        Usage();
+        Help();
+        return 0;
+      } else if (a == "--version") {
+        Version();
         return 0;
       } else {
-        Usage();
+        Usage(std::cerr);
         throw std::runtime_error("unknown argument " + a);
       }
     }

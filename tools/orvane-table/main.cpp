@@ -55,10 +55,14 @@ void AppendCsvText(const TableInstant& r, std::string& text) {
 }
 
 // Writes the lines before the table (none in CSV) and each instant laid out.
+// The lines before the table are the program's text in the encoding chosen;
+// the Location line's site name was converted when the options were read.
+// The table's lines and the CSV rows are ASCII.
 class OutputSink : public EphemerisSink {
  public:
   // quiet: writes nothing (the lines of a chart's run).
-  OutputSink(bool csv, bool relative, bool quiet = false) : csv_(csv), quiet_(quiet) {
+  OutputSink(bool csv, bool relative, table::Encoding encoding, bool quiet = false)
+      : csv_(csv), quiet_(quiet), encoding_(encoding) {
     if (csv_ && !quiet_)
       Write(relative ? "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au,"
                        "xi_arcsec,eta_arcsec,separation_arcsec,position_angle_deg\r\n"
@@ -66,7 +70,11 @@ class OutputSink : public EphemerisSink {
   }
   void AppendLine(const std::string& line) override {
     if (csv_ || quiet_) return;
-    Write(line);
+    static const std::string location = "Location :";
+    if (line.compare(0, location.size(), location) == 0)
+      Write(line);
+    else
+      Write(table::ProgramText(line, encoding_));
     Write("\r\n", 2);
   }
   void AppendInstant(const TableInstant& instant) override {
@@ -79,6 +87,7 @@ class OutputSink : public EphemerisSink {
  private:
   bool csv_;
   bool quiet_;
+  table::Encoding encoding_;
   std::string text_;
 };
 
@@ -101,7 +110,7 @@ int Run(const table::Options& options) {
   try {
     InitRunState();
     const bool chart = !options.chartPath.empty();
-    OutputSink sink(options.csv, options.relative, chart);
+    OutputSink sink(options.csv, options.relative, options.encoding, chart);
     TablePlan plan = BeginWindowRun(options.go, sink);
     plan.Relative = options.relative;
     if (chart) {
@@ -115,7 +124,7 @@ int Run(const table::Options& options) {
     }
     Flush();
   } catch (const ValidityError& e) {
-    Write(ValidityError::Cp437Text());
+    Write(table::StopText(options.encoding));
     Write("\r\n", 2);
     Flush();
     // The stop line is the program's own; why the instant fell outside,
@@ -124,10 +133,9 @@ int Run(const table::Options& options) {
     return 1;
   } catch (const IoError& e) {
     Flush();
-    std::string message = e.what();
-    if (!e.file().empty()) message = e.file() + ": " + message;
-    if (!e.detail().empty()) message += " (" + e.detail() + ")";
-    std::fprintf(stderr, "orvane-table: %s.\n", message.c_str());
+    // The file, where in it the reader stopped and, when it is missing,
+    // every directory it was looked for in.
+    std::fprintf(stderr, "orvane-table: %s\n", e.Report().c_str());
     return 1;
   } catch (const Error& e) {
     Flush();
@@ -152,6 +160,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
       Write(table::UsageText(), std::strlen(table::UsageText()));
+      Flush();
+      return 0;
+    }
+    if (options.version) {
+      Write(table::VersionText());
       Flush();
       return 0;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/table/ephemeris_table.h"
+#include "encoding.h"
 
 namespace orvane::table {
 
@@ -17,6 +18,8 @@ struct Options {
   int chartSize = 800;    // --chart-size: its width and height in pixels
   std::string orientation = "sky";  // --orientation: sky, mirror, rotate180 or a position angle in degrees
   bool help = false;
+  bool version = false;
+  Encoding encoding = Encoding::Program;  // --encoding
   int jobs = 1;  // threads computing the table (--jobs; default the number of cores)
   GoParameters go;  // the parameters a document window would hand to Go
 };
@@ -31,6 +34,8 @@ struct UsageError {
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();
+// "orvane-table (Orvane) VERSION" and the licence, for --version.
+std::string VersionText();
 
 enum class ChartFormat { None, Svg, Png, Pdf };
 // The picture's format from the file name's extension (any case).
