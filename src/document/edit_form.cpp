@@ -290,9 +290,9 @@ void TEditForm::BuildMenus() {
   connect(Copy2, &QAction::triggered, this, &TEditForm::CopyToClipboard);
   connect(Paste2, &QAction::triggered, this, &TEditForm::PasteFromClipboard);
 
-  mainMenu1_ = {{0, File1->menuAction()},      {1, Edit1->menuAction()}, {1, Character1->menuAction()},
-                {1, Go1},                      {1, Chart1},                   {1, Satellite1->menuAction()}, {1, N4->menuAction()},
-                {1, Location1->menuAction()}};
+  mainMenu1_ = {{0, File1->menuAction()}, {1, Edit1->menuAction()},      {1, Character1->menuAction()},
+                {1, Go1},                 {1, Chart1},                     {1, Satellite1->menuAction()},
+                {1, N4->menuAction()},    {1, Location1->menuAction()}};
 }
 
 // --- Parameters ---

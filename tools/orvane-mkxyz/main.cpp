@@ -7,8 +7,8 @@
 //                [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]
 //
 // Planets and the Galilean satellites come from Swiss Ephemeris, the outer
-// satellites from an integration of their 2026 osculating elements; --horizons makes one file from a JPL
-// Horizons VECTORS export instead.
+// satellites from an integration of their 2026 osculating elements;
+// --horizons makes one file from a JPL Horizons VECTORS export instead.
 //
 // Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
 // MKXYZ_TRACE=1 (every pass of every fit), MKXYZ_TRACE_BLOCK=b (the passes of
