@@ -46,7 +46,9 @@ void BM_FitOrbit(benchmark::State& state) {
   }
   const int k = static_cast<int>(state.range(0));
   const Inputs& in = Prepared();
-  const OsculatingElements& el = FindElements(in.elements, "J" + std::to_string(k), "2026");
+  std::string satellite = std::to_string(k);
+  satellite.insert(satellite.begin(), 'J');
+  const OsculatingElements& el = FindElements(in.elements, satellite, "2026");
   int passes = 0;
   for (auto _ : state) {
     const OrbitFit fit = FitOrbit(in.ctx, el, in.observations.at(k), in.geometry.at(k));
