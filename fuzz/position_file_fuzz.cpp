@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ephemeris/errors.h"
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 #include "platform/mdi.h"
 #include "platform/memo.h"
 

@@ -9,14 +9,13 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ephemeris/satellites.h"
+
 namespace orvane::observations {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-const char* const kMoonNames[14] = {"", "", "", "", "", "", "Himalia", "Elara", "Pasiphae",
-                                    "Sinope", "Lysithea", "Carme", "Ananke", "Leda"};
 
 // Columns first..last (1-based, inclusive) of a line, without surrounding
 // blanks; empty when the line is shorter.
@@ -126,7 +125,7 @@ int MoonOfCatalogueName(std::string_view fileName) {
   const size_t dot = fileName.find('.');
   const std::string_view stem = fileName.substr(0, dot);
   for (int k = 6; k <= 13; ++k) {
-    const char* n = kMoonNames[k];
+    const char* n = orvane::MoonProperName(k);
     if (stem.size() != std::strlen(n)) continue;
     bool same = true;
     for (size_t i = 0; i < stem.size() && same; ++i)
@@ -136,7 +135,7 @@ int MoonOfCatalogueName(std::string_view fileName) {
   return 0;
 }
 
-const char* MoonName(int moon) { return moon >= 6 && moon <= 13 ? kMoonNames[moon] : ""; }
+const char* MoonName(int moon) { return moon >= 6 && moon <= 13 ? orvane::MoonProperName(moon) : ""; }
 
 bool ParseCatalogueLine(std::string_view line, int moon, Observation& out, std::string& why) {
   line = WithoutLineEnd(line);

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane::platform {
 

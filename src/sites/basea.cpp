@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "sites/record_navigator.h"

@@ -77,6 +77,30 @@ expect stop 1 out "" -- --data "$D" --time TT --start "01/01/1900 00:00:00.00"
 printf 'stop : Temps ext\x82rieur \x85 l'"'"'intervalle de validit\x82\r\n' >"$WORK/stop"
 tail -c "$(wc -c <"$WORK/stop")" "$WORK/out" | cmp -s - "$WORK/stop" || fail "stop line: $(tail -1 "$WORK/out" | od -c | head -3)"
 
+# --jobs: the same bytes on any number of threads, for tables forward and
+# backward, topocentric, in CSV, and stopping at the files' first valid date.
+expect bad-jobs 2 err "--jobs" -- --jobs 0
+expect bad-jobs-text 2 err "--jobs" -- --jobs x
+jobs_case() {
+  local name=$1 status=$2
+  shift 2
+  (cd "$WORK/empty" && "$TOOL" --data "$D" --jobs 1 "$@" >"$WORK/one" 2>/dev/null)
+  local rc1=$?
+  for j in 2 3 8; do
+    (cd "$WORK/empty" && "$TOOL" --data "$D" --jobs $j "$@" >"$WORK/many" 2>/dev/null)
+    local rc=$?
+    [ "$rc" -eq "$status" ] && [ "$rc1" -eq "$status" ] || fail "jobs $name: exit status $rc1 / $rc, expected $status"
+    cmp -s "$WORK/one" "$WORK/many" || fail "jobs $name: --jobs $j differs from --jobs 1"
+  done
+  [ "$(wc -l <"$WORK/one")" -gt 2000 ] || fail "jobs $name: only $(wc -l <"$WORK/one") lines"
+}
+jobs_case forward 0 --start "01/01/2000 00:00:00.00" --end "01/06/2000 00:00:00.00" --step "0 01:00:00.00"
+jobs_case backward-topocentric 0 --satellite J9 --topocentric --time TT \
+  --start "01/06/2030 00:00:00.00" --end "01/01/2030 00:00:00.00" --step "0 00:45:00.00"
+jobs_case csv 0 --csv --start "01/01/2040 00:00:00.00" --end "01/03/2040 00:00:00.00" --step "0 00:30:00.00"
+jobs_case stop 1 --time TT --start "03/01/1900 00:00:00.00" --end "01/01/1900 00:00:00.00" --step "0 00:01:00.00"
+tail -c "$(wc -c <"$WORK/stop")" "$WORK/many" | cmp -s - "$WORK/stop" || fail "jobs stop: no stop line at the end"
+
 # A missing satellite file.
 rm "$D/J13.XYZ"
 expect missing-satellite 1 err "J13.XYZ: File not found." -- --data "$D" --satellite J13

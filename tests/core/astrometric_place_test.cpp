@@ -1,12 +1,12 @@
-#include "ephemeris/astrometric_place.h"
+#include "core/ephemeris/astrometric_place.h"
 
 #include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
 #include "fixtures.h"
 
 namespace orvane {
@@ -16,7 +16,7 @@ using testing::ConstantBlock;
 using testing::FileText;
 using testing::WriteFile;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = Pi;
 
 // A run state over files written for the test: BARYCENT zero, the Earth at
 // `earth`, Jupiter at `jupiter`, the satellite at `satellite` from Jupiter,
@@ -30,12 +30,26 @@ class PlaceTest : public ::testing::Test {
     WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, earth[0], earth[1], earth[2])}));
     WriteFile(dir_ / "JUPITER.XYZ", FileText({ConstantBlock(first, 0, jupiter[0], jupiter[1], jupiter[2])}));
     WriteFile(dir_ / "J6.XYZ", FileText({ConstantBlock(first, 60000, satellite[0], satellite[1], satellite[2])}));
-    RunState.DataDirectory = dir_.string();
-    InitRunState();
+    eph_.Open(dir_.string());
   }
-  void TearDown() override { RunState.DataDirectory.clear(); }
+
+  // The place of J6 from the Earth's centre and from a site.
+  void GeocentricPlace(double tt, double& ra, double& dec, double& jov, double& dist) {
+    Unpack(orvane::GeocentricPlace(eph_, 6, tt), ra, dec, jov, dist);
+  }
+  void TopocentricPlace(double tt, double& ra, double& dec, double& jov, double& dist, double rhoCosPhi,
+                        double rhoSinPhi, double westLongitude) {
+    Unpack(orvane::TopocentricPlace(eph_, 6, tt, rhoCosPhi, rhoSinPhi, westLongitude), ra, dec, jov, dist);
+  }
+  static void Unpack(const Place& p, double& ra, double& dec, double& jov, double& dist) {
+    ra = p.ra;
+    dec = p.dec;
+    jov = p.jovicentricDistance;
+    dist = p.distance;
+  }
 
   std::filesystem::path dir_;
+  Ephemeris eph_;
 };
 
 TEST_F(PlaceTest, DirectionAndDistances) {
@@ -112,8 +126,7 @@ TEST_F(PlaceTest, LightTimeTakesJupiterAndTheSatelliteEarlier) {
   WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, L, 0, 0, 0)}));
   WriteFile(dir_ / "JUPITER.XYZ", FileText({j}));
   WriteFile(dir_ / "J6.XYZ", FileText({ConstantBlock(first, L, 0, 0, 0)}));
-  RunState.DataDirectory = dir_.string();
-  InitRunState();
+  eph_.Open(dir_.string());
   const double tt = 2451545.0;
   double ra, dec, jov, dist;
   GeocentricPlace(tt, ra, dec, jov, dist);

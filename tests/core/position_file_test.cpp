@@ -1,12 +1,12 @@
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 
 #include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/errors.h"
 #include <random>
 #include "fixtures.h"
 

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/position_file.h"
+#include "core/state/run_state.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/position_file.h"
 
 namespace orvane {
 namespace {

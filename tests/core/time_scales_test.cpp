@@ -1,4 +1,4 @@
-#include "ephemeris/time_scales.h"
+#include "core/ephemeris/time_scales.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <swephexp.h>
 
 #include "builders.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
 #include "fit_report.h"
-#include "ephemeris/errors.h"
-#include "ephemeris/position_file.h"
 #include "horizons.h"
 #include "satellites.h"
 #include "series_fit.h"

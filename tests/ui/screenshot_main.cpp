@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "app/startup.h"
 #include "document/edit_form.h"
 #include "platform/help.h"

@@ -31,10 +31,7 @@ set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
 
-# Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
-# orvane_ui_test_support (stand-in position files, answering modal boxes).
-file(GLOB ui_test_parts ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
-list(REMOVE_ITEM ui_test_parts ${CMAKE_CURRENT_LIST_FILE})
-foreach(part IN LISTS ui_test_parts)
-  include(${part})
-endforeach()
+# Each subsystem's own window tests, which may link orvane_ui_test_support
+# (stand-in position files, answering modal boxes).
+include(${CMAKE_CURRENT_LIST_DIR}/dates.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sites.cmake)

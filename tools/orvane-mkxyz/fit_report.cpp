@@ -8,9 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/run_state.h"
-#include "ephemeris/astrometric_place.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
 
 namespace mkxyz {
 
@@ -95,30 +94,28 @@ std::string DateOf(double jd) {
 std::map<std::string, FileResiduals> ResidualsThroughFiles(const std::string& directory,
                                                            const std::vector<const OrbitFit*>& fits,
                                                            const std::map<std::string, ObservatorySite>& sites) {
-  using namespace orvane;
   std::map<std::string, FileResiduals> out;
-  const std::string savedDirectory = RunState.DataDirectory;
-  RunState.DataDirectory = directory;
+  orvane::Ephemeris ephemeris;
   try {
-    InitRunState();
-  } catch (const Error& e) {
-    RunState.DataDirectory = savedDirectory;
+    ephemeris.Open(directory);
+  } catch (const orvane::Error& e) {
     for (const OrbitFit* f : fits) out[f->satellite].why = std::string("the position files cannot be read: ") + e.what();
     return out;
   }
-  const double radiusAu = (EarthRadiusM / 1000.0) / AstronomicalUnitKm;
   for (const OrbitFit* f : fits) {
     FileResiduals& r = out[f->satellite];
     try {
-      SwitchSatelliteFile(f->moon - 5);
       for (const Observation& o : f->observations) {
-        const ObservatorySite& site = sites.at(o.site);
+        const ObservatorySite& s = sites.at(o.site);
         double tt = 0;
         if (!obs::TerrestrialTimeOfUtc(o.jdUtc, tt)) throw std::runtime_error("no TT");
-        double ra, dec, jov, dist, rai, deci;
-        TopocentricPlace(tt, ra, dec, jov, dist, site.rhoCosPhi * radiusAu, site.rhoSinPhi * radiusAu,
-                         -site.eastLongitude);
-        obs::J2000PlaceToIcrs(ra, dec, rai, deci);
+        orvane::Site site;
+        site.eastLongitude = s.eastLongitude;
+        site.rhoCosPhi = s.rhoCosPhi;
+        site.rhoSinPhi = s.rhoSinPhi;
+        const orvane::Place p = ephemeris.Topocentric(f->moon, tt, site);
+        double rai, deci;
+        obs::J2000PlaceToIcrs(p.ra, p.dec, rai, deci);
         Residual res;
         obs::ObservedMinusComputed(o.ra, o.dec, rai, deci, res.ra, res.dec);
         r.residuals.push_back(res);
@@ -130,8 +127,6 @@ std::map<std::string, FileResiduals> ResidualsThroughFiles(const std::string& di
       r.why = e.what();
     }
   }
-  ClosePositionFiles();
-  RunState.DataDirectory = savedDirectory;
   return out;
 }
 

@@ -20,8 +20,8 @@ struct FileResiduals {
   std::vector<Residual> residuals;
 };
 
-// Opens the files in `directory` through the core's run state (call from one
-// thread) and computes the O−C of each fit's observations.
+// Opens the files in `directory` with an orvane::Ephemeris and computes the
+// O−C of each fit's observations.
 std::map<std::string, FileResiduals> ResidualsThroughFiles(const std::string& directory,
                                                            const std::vector<const OrbitFit*>& fits,
                                                            const std::map<std::string, ObservatorySite>& sites);

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/run_state.h"
-#include "ephemeris/astrometric_place.h"
-#include "ephemeris/earth_orientation.h"
+#include "core/constants.h"
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/earth_orientation.h"
 
 namespace mkxyz {
 
@@ -112,8 +112,6 @@ std::vector<ObservationGeometry> PrepareGeometry(const std::vector<Observation>&
                                                  const std::map<std::string, ObservatorySite>& sites) {
   std::vector<ObservationGeometry> out;
   out.reserve(list.size());
-  // The program's conversion of the parallax constants to au.
-  const double radiusAu = (orvane::EarthRadiusM / 1000.0) / orvane::AstronomicalUnitKm;
   for (const Observation& o : list) {
     const auto it = sites.find(o.site);
     if (it == sites.end()) throw std::runtime_error("observatory " + o.site + " is not in the MPC list");
@@ -121,7 +119,8 @@ std::vector<ObservationGeometry> PrepareGeometry(const std::vector<Observation>&
     if (!obs::TerrestrialTimeOfUtc(o.jdUtc, g.tt))
       throw std::runtime_error("no TT for the UTC date " + std::to_string(o.jdUtc));
     double site[3];
-    orvane::ObserverVector(it->second.rhoCosPhi * radiusAu, it->second.rhoSinPhi * radiusAu,
+    // The program's conversion of the parallax constants to au, and its observer.
+    orvane::ObserverVector(orvane::EarthRadiiToAu(it->second.rhoCosPhi), orvane::EarthRadiiToAu(it->second.rhoSinPhi),
                            -it->second.eastLongitude, g.tt, site);
     const Vec3 earth = BarycentricPosition(Body::Earth, g.tt);
     for (int q = 0; q < 3; ++q) g.observer[q] = earth[q] + site[q];

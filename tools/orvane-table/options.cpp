@@ -1,7 +1,11 @@
 #include "options.h"
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include <algorithm>
+#include <thread>
+
+#include "core/state/go_run.h"
+#include "core/state/run_state.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane::table {
 namespace {
@@ -79,6 +83,9 @@ const char* UsageText() {
          "  --csv                 one CSV row per instant instead of the table:\n"
          "                        date,time,jd,ra_hours,dec_degrees,\n"
          "                        jovicentric_distance_au,distance_au\n"
+         "  --jobs N              compute the table on N threads (default and most:\n"
+         "                        one a processor core); the output is the same for\n"
+         "                        any N\n"
          "  --help                this text\n"
          "\n"
          "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
@@ -87,6 +94,8 @@ const char* UsageText() {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
+  const unsigned cores = std::thread::hardware_concurrency();
+  options.jobs = cores > 0 ? static_cast<int>(cores) : 1;
   GoParameters& go = options.go;
   go = StartUpWindowParameters();
   TDateRec startDate{2000, 1, 1}, endDate;
@@ -105,6 +114,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--jobs") {
+      const std::string v = value();
+      if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
+        throw UsageError{"--jobs: expected a number of threads from 1 to 9999, got \"" + v + "\""};
+      // More threads than cores would only hold more parsed blocks (each
+      // thread reads its own, about 1 MB over the whole span).
+      options.jobs = std::min(std::stoi(v), cores > 0 ? static_cast<int>(cores) : 1);
     } else if (a == "--data") {
       options.dataDirectory = value();
     } else if (a == "--satellite") {

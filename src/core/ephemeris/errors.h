@@ -39,10 +39,19 @@ enum : int {
 // An instant outside a position file's validity interval.
 class ValidityError : public Error {
  public:
-  ValidityError();
+  // `file` and `instant` (Julian date, TT) say which file refused which
+  // instant, for messages outside the windows; what() is the program's own
+  // text whatever they are.
+  explicit ValidityError(std::string file = {}, double instant = 0.0);
+  const std::string& file() const { return file_; }
+  double instant() const { return instant_; }
   // The message as it is written to standard output: single-byte code page
   // 437 text (e acute is byte 130, a grave byte 133), without the line end.
   static const char* Cp437Text();
+
+ private:
+  std::string file_;
+  double instant_;
 };
 
 // A position file whose contents break the block format or its limits.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ void ShareSines(PositionBlock& block);
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]);
 
 // One open position file with its parsed blocks and the evaluator's place.
+// Copies share the file's text, which never changes once read, and each
+// keeps its own parsed blocks: a copy per thread is cheap, and one object is
+// used by one thread at a time.
 class PositionFile {
  public:
   // Opens `path` for file index 1..4, which sets the validity interval and
@@ -68,8 +72,9 @@ class PositionFile {
 
   // The file's vector at t (Julian date, TT) in au. `fresh` is the file's
   // freshly-opened flag: when set, block 0 is loaded first and the flag is
-  // cleared. Throws ValidityError outside the validity interval (nothing is
-  // read or changed then), IoError, FormatError.
+  // cleared. Throws ValidityError (naming the file and t) outside the
+  // validity interval (nothing is read or changed then), IoError,
+  // FormatError.
   void Evaluate(double t, double xyz[3], bool& fresh);
 
   // Number of the block in memory.
@@ -87,7 +92,8 @@ class PositionFile {
   bool open_ = false;
   int index_ = 0;
   std::string name_;
-  std::string content_;
+  std::shared_ptr<const std::string> content_;
+  size_t end_ = 0;   // where the text ends for the reader (its first Ctrl-Z)
   size_t next_ = 0;  // where the first unparsed block begins
   std::vector<PositionBlock> blocks_;
   int current_ = 0;

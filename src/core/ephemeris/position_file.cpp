@@ -1,4 +1,4 @@
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "datetime/conversions.h"
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/errors.h"
+#include "core/datetime/conversions.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane {
 
@@ -43,9 +43,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // are skipped, Ctrl-Z ends the file, the rest of a line can be skipped.
 class TextCursor {
  public:
-  TextCursor(const std::string& text, size_t pos) : text_(text), pos_(pos) {
-    const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
-    end_ = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
+  // `end` is where the text ends for the reader: its first Ctrl-Z or its size.
+  TextCursor(const std::string& text, size_t pos, size_t end) : text_(text), pos_(pos), end_(end) {
     if (pos_ > end_) pos_ = end_;
   }
   size_t pos() const { return pos_; }
@@ -287,7 +286,9 @@ void PositionFile::Open(const std::string& path, int fileIndex, const std::strin
 
 void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
   if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
-  content_ = std::move(text);
+  const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
+  end_ = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
+  content_ = std::make_shared<const std::string>(std::move(text));
   name_ = name;
   index_ = fileIndex;
   next_ = 0;
@@ -300,8 +301,8 @@ void PositionFile::OpenText(std::string text, int fileIndex, const std::string& 
 void PositionFile::Close() {
   if (!open_) throw IoError(IoFileNotOpen, name_);
   open_ = false;
-  content_.clear();
-  content_.shrink_to_fit();
+  content_.reset();
+  end_ = 0;
   blocks_.clear();
   blocks_.shrink_to_fit();
   loaded_ = false;
@@ -314,7 +315,7 @@ PositionBlock PositionFile::ParseBlock(size_t& pos, int blockNumber) const {
     throw FormatError(name_ + ", block " + std::to_string(blockNumber) + ", coordinate " + kAxis[q] +
                       ": " + what);
   };
-  TextCursor in(content_, pos);
+  TextCursor in(*content_, pos, end_);
   if (in.AtEnd()) throw IoError(IoReadBeyondEnd);
   PositionBlock block;
   for (int q = 0; q < 3; ++q) {
@@ -387,7 +388,7 @@ const PositionBlock& PositionFile::BlockAt(int b) {
 
 void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
   const ValidityRange& range = ValidityInterval[index_];
-  if (!(t >= range.first) || t > range.last) throw ValidityError();
+  if (!(t >= range.first) || t > range.last) throw ValidityError(name_, t);
   if (!open_) throw IoError(IoFileNotOpen);
   if (fresh) {
     BlockAt(0);

@@ -1,4 +1,4 @@
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane {
 
@@ -19,8 +19,10 @@ std::string IoError::MessageFor(int code) {
 }
 
 // UTF-8 text for messages shown in windows.
-ValidityError::ValidityError()
-    : Error("stop : Temps ext\xC3\xA9rieur \xC3\xA0 l'intervalle de validit\xC3\xA9") {}
+ValidityError::ValidityError(std::string file, double instant)
+    : Error("stop : Temps ext\xC3\xA9rieur \xC3\xA0 l'intervalle de validit\xC3\xA9"),
+      file_(std::move(file)),
+      instant_(instant) {}
 
 const char* ValidityError::Cp437Text() {
   return "stop : Temps ext\x82rieur \x85 l'intervalle de validit\x82";

@@ -1,6 +1,8 @@
-#include "ephemeris/time_scales.h"
+#include "core/ephemeris/time_scales.h"
 
 #include <cmath>
+
+#include "core/constants.h"
 
 namespace orvane {
 
@@ -35,7 +37,7 @@ const signed char DeltaTTable[253] = {
 };
 
 double DeltaT(double jd) {
-  const double t = (jd - 2451545.0) / 36525.0;
+  const double t = (jd - J2000) / DaysPerJulianCentury;
   double seconds;
   if (t < -10.519658) {
     seconds = (42.4 * t + 495.0) * t + 2177.0;

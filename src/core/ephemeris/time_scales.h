@@ -7,7 +7,9 @@ namespace orvane {
 // then every year from 1780 to 1995 (entries 37 to 252). Index 0 is unused.
 extern const signed char DeltaTTable[253];
 
-// TT - UT in days for the Julian date jd.
+// TT - UT in days for the Julian date jd. The same value serves both ways:
+// UT -> TT (jd in UT) and TT -> UT (jd in TT); the difference of the argument
+// changes TT - UT by far less than its rounding to whole seconds.
 double DeltaT(double jd);
 
 }  // namespace orvane
