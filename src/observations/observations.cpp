@@ -261,9 +261,11 @@ bool ParseMpcLine(std::string_view line, Observation& out, std::string& why) {
 }
 
 bool TerrestrialTimeOfUtc(double jdUtc, double& tt) {
+  // UTC began on 1960 January 1.0.
+  if (!(jdUtc >= 2436934.5)) return false;
   double tai1, tai2, tt1, tt2;
   // Status +1 ("dubious year": past the table's assured span) still gives
-  // the value of the last leap second; below 0 the date is before 1960.
+  // the value of the last leap second.
   if (eraUtctai(jdUtc, 0.0, &tai1, &tai2) < 0) return false;
   if (eraTaitt(tai1, tai2, &tt1, &tt2) != 0) return false;
   tt = tt1 + tt2;

@@ -52,7 +52,8 @@ bool LooksLikeMpcLine(std::string_view line);
 
 // Terrestrial Time of a UTC Julian date through ERFA's leap-second table
 // (eraUtctai, eraTaitt). Returns false for dates before 1960, where UTC is
-// not defined.
+// not defined. On a day that ends in a leap second the fraction counts that
+// day's 86401 s (ERFA's convention).
 bool TerrestrialTimeOfUtc(double jdUtc, double& tt);
 
 // The ICRS direction of a vector given in the J2000 mean equator and
