@@ -195,6 +195,32 @@ void WriteFitReport(std::ostream& md, const std::vector<const OrbitFit*>& fits,
   md << "\nThe last four columns: the inflated 1-sigma uncertainty of the position across the line of sight, as "
         "seen from the Earth, on 1900-01-01, 2000-01-01, at the 2026 epoch and on 2048-07-01. The shift in prior "
         "sigma is sqrt(sum over the six components of (shift / prior sigma)^2).\n";
+  // The effective J2: what all the satellites' residuals together say of it.
+  if (!fits.empty() && !fits.front()->variants.empty()) {
+    double nominal = 0;
+    int n = 0;
+    std::vector<double> sums(fits.front()->variants.size(), 0.0);
+    std::vector<int> counts(sums.size(), 0);
+    for (const OrbitFit* f : fits) {
+      const Stat a = StatOf(f->after, [&](size_t i) { return !f->rejected[i]; });
+      nominal += a.n * (a.rmsRa * a.rmsRa + a.rmsDec * a.rmsDec);
+      n += a.n;
+      for (size_t k = 0; k < f->variants.size() && k < sums.size(); ++k) {
+        const auto& v = f->variants[k];
+        const int kept = static_cast<int>(f->observations.size()) - v.rejected;
+        sums[k] += kept * (v.rmsRa * v.rmsRa + v.rmsDec * v.rmsDec);
+        counts[k] += kept;
+      }
+    }
+    md << "\nThe model's one adjustable constant, the effective J2, is left as it is: fitting every satellite again "
+          "with it scaled gives, over all observations kept, an RMS O−C (both coordinates) of "
+       << F(std::sqrt(nominal / (2.0 * n)), 4) << "\" as it is";
+    for (size_t k = 0; k < sums.size(); ++k)
+      md << ", " << F(std::sqrt(sums[k] / (2.0 * counts[k])), 4) << "\" at x " << F(fits.front()->variants[k].j2Scale, 2);
+    md << " (per satellite below): the observations do not ask for another value. How far such a change moves "
+          "each orbit at other dates is a measure of what the model itself may be worth there, beyond the "
+          "covariance.\n";
+  }
 
   for (const OrbitFit* f : fits) {
     const size_t n = f->observations.size();
@@ -288,6 +314,24 @@ void WriteFitReport(std::ostream& md, const std::vector<const OrbitFit*>& fits,
     for (const auto& u : f->uncertainties)
       md << "| " << u.label << " | " << F(u.km, 0) << " | " << F(u.skyKm, 0) << " | " << F(u.skyArcsec, 3) << " | "
          << F(u.formalKm, 0) << " |\n";
+    if (!f->variants.empty()) {
+      const Stat a = StatOf(f->after, [&](size_t i) { return !f->rejected[i]; });
+      md << "\nThe same fit with the effective J2 scaled: the RMS of the observations kept, and how far the "
+            "fitted orbit moves from the nominal one (across the line of sight, km and arcsec):\n\n"
+            "| effective J2 | RMS RA·cos δ | RMS Dec | rejected |";
+      for (const auto& u : f->variants.front().moved) md << " " << u.label << " |";
+      md << "\n|---|---|---|---|";
+      for (size_t k = 0; k < f->variants.front().moved.size(); ++k) md << "---|";
+      md << "\n| nominal | " << F(a.rmsRa, 4) << " | " << F(a.rmsDec, 4) << " | " << rej << " |";
+      for (size_t k = 0; k < f->variants.front().moved.size(); ++k) md << " |";
+      md << "\n";
+      for (const auto& v : f->variants) {
+        md << "| x " << F(v.j2Scale, 2) << " | " << F(v.rmsRa, 4) << " | " << F(v.rmsDec, 4) << " | " << v.rejected
+           << " |";
+        for (const auto& u : v.moved) md << " " << F(u.skyKm, 0) << " km, " << F(u.skyArcsec, 3) << "\" |";
+        md << "\n";
+      }
+    }
     md << "\n![O−C of " << f->satellite << " " << f->name << " against time, before and after the fit](" << plotDirectory
        << "/" << f->satellite << ".png)\n";
   }

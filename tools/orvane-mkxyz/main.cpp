@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
       }
     std::vector<OsculatingElements> elements;
     SatelliteContext ctx;
+    std::vector<SatelliteContext> variantContexts;
     std::map<std::string, ObservatorySite> sites;
     std::map<std::string, std::vector<Observation>> catalogue;
     std::map<std::string, std::vector<ObservationGeometry>> geometry;
@@ -239,7 +240,13 @@ int main(int argc, char** argv) {
       std::cerr << "tabulating the Sun, Saturn and Jupiter's centre...\n";
       ctx = PrepareSatellites(orvane::ValidityInterval[4].first, std::ceil(satLast) + 1.5);
       if (fitOrbits) {
-        // Read and placed here, on one thread: the observer vector keeps caches.
+        // The model with the effective J2 scaled, for the fits that measure
+        // how much the orbits depend on it.
+        for (double scale : {0.9, 1.1}) {
+          variantContexts.push_back(ctx);
+          variantContexts.back().model.j2Scale = scale;
+        }
+        // Read and placed here, on one thread.
         sites = ReadObservatoryCodes(sitesPath);
         for (const auto& f : satellites) {
           const std::string sat = f.substr(0, f.find('.'));
@@ -308,6 +315,29 @@ int main(int argc, char** argv) {
             if (fit.oldCount) {
               fit.oldRmsRa = std::sqrt(fit.oldRmsRa / fit.oldCount);
               fit.oldRmsDec = std::sqrt(fit.oldRmsDec / fit.oldCount);
+            }
+            for (const SatelliteContext& vc : variantContexts) {
+              FitSettings quick = fitSettings;
+              quick.uncertaintyDates.clear();
+              const OrbitFit v = FitOrbit(vc, FindElements(elements, sat, "2026"), catalogue.at(sat),
+                                          geometry.at(sat), quick);
+              OrbitFit::Variant variant;
+              variant.j2Scale = vc.model.j2Scale;
+              double sr = 0, sd = 0;
+              int kept = 0;
+              for (size_t i = 0; i < v.after.size(); ++i) {
+                if (v.rejected[i]) {
+                  ++variant.rejected;
+                  continue;
+                }
+                sr += v.after[i].ra * v.after[i].ra;
+                sd += v.after[i].dec * v.after[i].dec;
+                ++kept;
+              }
+              variant.rmsRa = std::sqrt(sr / kept);
+              variant.rmsDec = std::sqrt(sd / kept);
+              variant.moved = PositionChange(ctx, fit, vc, v, fitSettings);
+              fit.variants.push_back(variant);
             }
             int rejected = 0;
             for (char c : fit.rejected) rejected += c;

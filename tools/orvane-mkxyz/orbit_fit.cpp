@@ -436,4 +436,31 @@ OrbitFit FitOrbit(const SatelliteContext& ctx, const OsculatingElements& el, con
   return fit;
 }
 
+std::vector<PositionUncertainty> PositionChange(const SatelliteContext& nominalCtx, const OrbitFit& nominal,
+                                                const SatelliteContext& variantCtx, const OrbitFit& variant,
+                                                const FitSettings& settings) {
+  std::vector<PositionUncertainty> out;
+  for (const auto& [label, date] : settings.uncertaintyDates) {
+    const double jd = date == 0.0 ? nominal.epoch : date;
+    State a = nominal.fitted, b = variant.fitted;
+    if (jd != nominal.epoch) {
+      a = Integrate(nominalCtx.model, nominalCtx.perturbers, nominal.fitted, nominal.epoch, {jd}, settings.tolerance)[0];
+      b = Integrate(variantCtx.model, variantCtx.perturbers, variant.fitted, variant.epoch, {jd}, settings.tolerance)[0];
+    }
+    const Vec3 earth = BarycentricPosition(Body::Earth, jd), jup = BarycentricPosition(Body::JupiterBarycentre, jd);
+    Eigen::Vector3d u(jup[0] - earth[0], jup[1] - earth[1], jup[2] - earth[2]);
+    const double distanceKm = u.norm() * kAuKm;
+    u.normalize();
+    const Eigen::Vector3d d(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    PositionUncertainty p;
+    p.label = date == 0.0 ? "epoch" : label;
+    p.jd = jd;
+    p.km = d.norm();
+    p.skyKm = (d - u * u.dot(d)).norm();
+    p.skyArcsec = p.skyKm / distanceKm * obs::kArcsecPerRadian;
+    out.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace mkxyz

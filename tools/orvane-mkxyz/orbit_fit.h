@@ -118,6 +118,16 @@ struct OrbitFit {
   int nights = 0;
   std::vector<PositionUncertainty> uncertainties;
   double seconds = 0;
+  // The same fit with the effective J2 scaled: how much the evidence asks
+  // for it (the RMS) and how much the orbit depends on it (the position's
+  // change at other dates, km and arcsec from the Earth).
+  struct Variant {
+    double j2Scale = 1.0;
+    double rmsRa = 0, rmsDec = 0;
+    int rejected = 0;
+    std::vector<PositionUncertainty> moved;  // km, skyKm, skyArcsec of the difference
+  };
+  std::vector<Variant> variants;
   // The older element set against the observations within three years of
   // its own epoch: how good a reference it is.
   int oldCount = 0;
@@ -135,6 +145,14 @@ OrbitFit FitOrbit(const SatelliteContext& ctx, const OsculatingElements& element
 std::vector<Residual> ResidualsOf(const SatelliteContext& ctx, const State& state, double epoch,
                                   const std::vector<Observation>& obs, const std::vector<ObservationGeometry>& geometry,
                                   double tolerance = 1e-12);
+
+// How far the fit of `variant` (another model) moves the satellite from the
+// fit of `nominal` at the dates of settings.uncertaintyDates, each
+// integrated in its own model: the length of the difference, its part
+// across the line of sight from the Earth, and that in arcsec.
+std::vector<PositionUncertainty> PositionChange(const SatelliteContext& nominalCtx, const OrbitFit& nominal,
+                                                const SatelliteContext& variantCtx, const OrbitFit& variant,
+                                                const FitSettings& settings);
 
 // The barycentric state at the elements' epoch.
 State PriorState(const OsculatingElements& elements, const JovianModel& model);

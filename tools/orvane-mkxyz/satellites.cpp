@@ -89,7 +89,7 @@ const OsculatingElements& FindElements(const std::vector<OsculatingElements>& al
 double JovianModel::EffectiveJ2() const {
   double s = gmJupiter * j2Planet * radius * radius;
   for (int k = 0; k < 4; ++k) s += 0.5 * gmGalilean[k] * aGalilean[k] * aGalilean[k];
-  return s / (gmSystem * radius * radius);
+  return s / (gmSystem * radius * radius) * j2Scale;
 }
 
 Vec3 JupiterPole(double jd) {

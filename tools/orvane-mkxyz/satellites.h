@@ -40,7 +40,9 @@ struct JovianModel {
   // The Galilean satellites' GM and mean distances, as rings in the equator.
   double gmGalilean[4] = {5959.916, 3202.739, 9887.834, 7179.289};
   double aGalilean[4] = {421800.0, 671100.0, 1070400.0, 1882700.0};
-  // Effective J2 relative to the system's GM.
+  // A factor on the effective J2, to measure how much the orbits depend on it.
+  double j2Scale = 1.0;
+  // Effective J2 relative to the system's GM (times j2Scale).
   double EffectiveJ2() const;
 };
 
