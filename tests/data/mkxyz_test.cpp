@@ -300,6 +300,7 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
     ASSERT_TRUE(reported.count(name));
     ASSERT_EQ(states[k - 6].satellite, sat);
     ASSERT_EQ(states[k - 6].epoch, FindElements(all, sat, "2026").epoch);
+    EXPECT_EQ(states[k - 6].source, "fit") << "the shipped orbits are fitted to the observations";
     const SatelliteRun run = RunSatellite(ctx, all, sat, false, &states[k - 6].state);
     const double worst =
         WorstAgainst(name, 4, JovicentricSource(run.barycentric), RandomTimes(2460020.5, 2462020.5, 150, 13u + k));

@@ -337,22 +337,23 @@ void WriteFitReport(std::ostream& md, const std::vector<const OrbitFit*>& fits,
   }
 }
 
-void WriteStates(const std::string& path, const std::vector<const OrbitFit*>& fits, const FitSettings& settings) {
+void WriteStates(const std::string& path, const std::vector<StateRecord>& states, const FitSettings& settings) {
   std::ofstream out(path);
   if (!out) throw std::runtime_error("cannot write " + path);
   out << "# The states J6.XYZ ... J13.XYZ were integrated from: relative to the Jupiter-system barycentre,\n"
          "# J2000 mean equator and equinox, km and km/day, at the epoch (JD, TDB) of the 2026 elements.\n"
-         "# Fitted to the CCD observations of data/sources/observations with the 2026 elements as a prior\n"
-         "# ("
+         "# source fit: fitted to the CCD observations of data/sources/observations with the 2026 elements as\n"
+         "# a prior ("
       << F(settings.priorPositionKm, 0) << " km and " << F(settings.priorVelocityKmPerDay / 0.0864, 1)
-      << " mm/s a component); written by orvane-mkxyz.\n";
-  out << "satellite\tepoch_jd\tx_km\ty_km\tz_km\tvx_km_per_day\tvy_km_per_day\tvz_km_per_day\n";
-  for (const OrbitFit* f : fits) {
+      << " mm/s a component); source elements: the 2026 elements alone. Written by orvane-mkxyz.\n";
+  out << "satellite\tepoch_jd\tsource\tx_km\ty_km\tz_km\tvx_km_per_day\tvy_km_per_day\tvz_km_per_day\n";
+  for (const StateRecord& r : states) {
     char b[512];
-    std::snprintf(b, sizeof b, "%s\t%.1f\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", f->satellite.c_str(), f->epoch,
-                  f->fitted[0], f->fitted[1], f->fitted[2], f->fitted[3], f->fitted[4], f->fitted[5]);
+    std::snprintf(b, sizeof b, "%s\t%.1f\t%s\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", r.satellite.c_str(),
+                  r.epoch, r.source.c_str(), r.state[0], r.state[1], r.state[2], r.state[3], r.state[4], r.state[5]);
     out << b;
   }
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::vector<StateRecord> ReadStates(const std::string& path) {
@@ -369,9 +370,9 @@ std::vector<StateRecord> ReadStates(const std::string& path) {
     }
     std::istringstream row(line);
     StateRecord r;
-    row >> r.satellite >> r.epoch;
+    row >> r.satellite >> r.epoch >> r.source;
     for (double& v : r.state) row >> v;
-    if (!row) throw std::runtime_error(path + ": bad line: " + line);
+    if (!row || (r.source != "fit" && r.source != "elements")) throw std::runtime_error(path + ": bad line: " + line);
     out.push_back(r);
   }
   return out;

@@ -33,13 +33,15 @@ void WriteFitReport(std::ostream& md, const std::vector<const OrbitFit*>& fits,
                     const std::string& plotDirectory);
 
 // The states the satellite files were integrated from (barycentric, at the
-// elements' epoch, km and km/day, 17 significant digits).
-void WriteStates(const std::string& path, const std::vector<const OrbitFit*>& fits, const FitSettings& settings);
+// elements' epoch, km and km/day, 17 significant digits, which read back
+// to the same doubles), with where each comes from: "fit" or "elements".
 struct StateRecord {
   std::string satellite;
   double epoch = 0;
+  std::string source;
   State state{};
 };
+void WriteStates(const std::string& path, const std::vector<StateRecord>& states, const FitSettings& settings);
 std::vector<StateRecord> ReadStates(const std::string& path);
 
 // One row per observation: before and after the fit, and rejected or not.

@@ -260,6 +260,7 @@ int main(int argc, char** argv) {
     std::map<std::string, FileFigures> figures;
     std::map<std::string, SatelliteRun> runs;
     std::map<std::string, OrbitFit> fits;
+    std::map<std::string, StateRecord> initialStates;  // by file, the state each satellite file starts from
     std::vector<std::function<void()>> tasks;
     // The largest first: Jupiter and BARYCENT take longest.
     std::vector<std::string> order;
@@ -355,6 +356,13 @@ int main(int argc, char** argv) {
                                        run.name + ")"
                                  : "integration of the 2026 elements of " + run.name;
           std::lock_guard<std::mutex> lock(m);
+          StateRecord initial;
+          initial.satellite = sat;
+          const OsculatingElements& el = FindElements(elements, sat, "2026");
+          initial.epoch = el.epoch;
+          initial.source = fitOrbits ? "fit" : "elements";
+          initial.state = fitOrbits ? fit.fitted : PriorState(el, ctx.model);
+          initialStates[name] = initial;
           runs[name] = std::move(run);
           if (fitOrbits) fits[name] = std::move(fit);
         } else {
@@ -390,26 +398,18 @@ int main(int argc, char** argv) {
     for (const char* f : kAllFiles)
       if (fits.count(f)) fitList.push_back(&fits.at(f));
     std::map<std::string, FileResiduals> throughFiles;
-    if (!fitList.empty()) {
+    if (!initialStates.empty()) {
       const std::string statesPath = (std::filesystem::path(outDir) / "satellite-states.tsv").string();
-      std::vector<StateRecord> kept;
-      if (std::filesystem::exists(statesPath)) kept = ReadStates(statesPath);
-      std::vector<OrbitFit> others;
-      for (const StateRecord& r : kept) {
-        bool refitted = false;
-        for (const OrbitFit* f : fitList) refitted = refitted || f->satellite == r.satellite;
-        if (refitted) continue;
-        OrbitFit o;
-        o.satellite = r.satellite;
-        o.epoch = r.epoch;
-        o.fitted = r.state;
-        others.push_back(o);
-      }
-      std::vector<const OrbitFit*> all = fitList;
-      for (const OrbitFit& o : others) all.push_back(&o);
-      std::sort(all.begin(), all.end(),
-                [](const OrbitFit* a, const OrbitFit* b) { return MoonNumber(a->satellite) < MoonNumber(b->satellite); });
-      WriteStates(statesPath, all, fitSettings);
+      std::map<int, StateRecord> all;
+      // The satellites not rebuilt now keep their lines.
+      if (initialStates.size() < 8 && std::filesystem::exists(statesPath))
+        for (const StateRecord& r : ReadStates(statesPath)) all[MoonNumber(r.satellite)] = r;
+      for (const auto& [name, r] : initialStates) all[MoonNumber(r.satellite)] = r;
+      std::vector<StateRecord> list;
+      for (const auto& [moon, r] : all) list.push_back(r);
+      WriteStates(statesPath, list, fitSettings);
+    }
+    if (!fitList.empty()) {
       if (!residualsPath.empty()) WriteResiduals(residualsPath, fitList);
       throughFiles = ResidualsThroughFiles(outDir, fitList, sites);
       for (const OrbitFit* f : fitList) {
