@@ -103,6 +103,14 @@ run unnamed-given 0 --data "$DATA" --satellite J6 --csv "$WORK/unnamed.dat"
 run stdin 0 --data "$DATA" --satellite J6 --csv - <"$WORK/unnamed.dat"
 [ "$(tail -1 "$WORK/out")" = "$(sed -n 2p "$WORK/catalogue.csv")" ] || fail "standard input gives another row"
 
+# A satellite's file missing: its lines are reported, the others computed.
+mkdir -p "$WORK/partial"
+for f in BARYCENT EMB JUPITER J6; do cp "$DATA/$f.XYZ" "$WORK/partial/"; done
+cp "$DATA/coorsat.db" "$WORK/partial/"
+run partial 1 --data "$WORK/partial" "$M"
+has partial err "observations.mpc:9: J13.XYZ: File not found"
+has partial out "J6   1995-06-09 03:50:29.962"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
   exit 1

@@ -123,6 +123,14 @@ bool OcRun::Compute(const obs::Observation& o, double& ocRa, double& ocDec, std:
                   o.jdUtc, y0, m0, d0, y1, m1, d1);
     why = b;
     return false;
+  } catch (const IoError& e) {
+    // A satellite's file missing or unreadable: its lines are reported, the
+    // other satellites' computed.
+    why = (e.file().empty() ? std::string() : e.file() + ": ") + e.what();
+    return false;
+  } catch (const Error& e) {
+    why = e.what();
+    return false;
   }
   double ra, dec;
   obs::J2000PlaceToIcrs(p.ra, p.dec, ra, dec);
