@@ -16,8 +16,10 @@ inline constexpr double J2000 = 2451545.0;
 // Julian date of 1899 December 31, 12 h: the epoch of the fundamental
 // arguments of the nutation, counted in days.
 inline constexpr double J1900 = 2415020.0;
+inline constexpr double DaysPerJulianYear = 365.25;
 inline constexpr double DaysPerJulianCentury = 36525.0;
 inline constexpr double DaysPerJulianMillennium = 365250.0;
+inline constexpr double SecondsPerDay = 86400.0;
 
 // The astronomical unit and the Earth's equatorial radius of the program:
 // a site's rho sin phi' and rho cos phi', in Earth radii, are turned into au

@@ -161,7 +161,10 @@ class TEditForm : public QMdiSubWindow {
   void BuildPanels();
   void UpdateEditCommands();
   void ApplyTextMargins();
-  void MakeBackup(const QString& path);
+  // The name the previous version of `path` takes when the window saves
+  // over it: the path with its extension replaced by .BAK; empty when that
+  // is the path itself (a .BAK file is saved in place, without backup).
+  QString MakeBackup(const QString& path);
   bool CheckReadOnly(const QString& path);
   void SetCaptionFromPath();
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ephemeris/errors.h"
 #include "core/ephemeris/satellites.h"
 
 namespace orvane::observations {
@@ -52,12 +53,14 @@ bool WholeNumber(std::string_view f, int& v) {
   return r.ec == std::errc() && r.ptr == f.data() + f.size();
 }
 
+// A field of the line in single quotes, control and non-ASCII bytes escaped
+// (the core's rule for input shown in messages).
 std::string Quote(std::string_view f) {
-  std::string q;
-  q.reserve(f.size() + 2);
+  bool cut = false;
+  std::string q = orvane::EscapedForMessage(f, 40, cut);
+  q.insert(q.begin(), '\'');
   q.push_back('\'');
-  q.append(f);
-  q.push_back('\'');
+  if (cut) q += "...";
   return q;
 }
 

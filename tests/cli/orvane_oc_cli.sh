@@ -35,8 +35,13 @@ for bad in "--frobnicate" "--reject" "--reject x" "--reject -1" "--satellite J5"
 done
 run no-file 2
 has no-file err "no observation file"
-run missing-files 1 --data "$WORK/nowhere" "$FIX/observations.mpc"
-has missing-files err "BARYCENT.XYZ"
+run no-directory 2 --data "$WORK/nowhere" "$FIX/observations.mpc"
+has no-directory err "--data: no directory"
+mkdir -p "$WORK/nothing"
+run missing-files 1 --data "$WORK/nothing" "$FIX/observations.mpc"
+has missing-files err "BARYCENT.XYZ: File not found. Looked in: $WORK/nothing."
+run version 0 --version
+has version out "orvane-oc (Orvane) "
 
 # The hand-made MPC lines: two good ones computed, five bad ones reported with
 # their line numbers and skipped, the header and the blank line passed over.
@@ -103,12 +108,20 @@ run unnamed-given 0 --data "$DATA" --satellite J6 --csv "$WORK/unnamed.dat"
 run stdin 0 --data "$DATA" --satellite J6 --csv - <"$WORK/unnamed.dat"
 [ "$(tail -1 "$WORK/out")" = "$(sed -n 2p "$WORK/catalogue.csv")" ] || fail "standard input gives another row"
 
+# Without --data the files are found as orvane-table finds them: here in the
+# current directory, the site table too.
+(cd "$DATA" && ORVANE_DATA= "$TOOL" --csv "$M") >"$WORK/out" 2>"$WORK/err"
+[ "$(grep -c '^J6,' "$WORK/out")" -eq 1 ] || fail "search: $(cat "$WORK/err")"
+# ... and with ORVANE_DATA from elsewhere.
+(cd "$WORK" && ORVANE_DATA=$DATA "$TOOL" --csv "$M") >"$WORK/out" 2>"$WORK/err"
+[ "$(grep -c '^J6,' "$WORK/out")" -eq 1 ] || fail "ORVANE_DATA: $(cat "$WORK/err")"
+
 # A satellite's file missing: its lines are reported, the others computed.
 mkdir -p "$WORK/partial"
 for f in BARYCENT EMB JUPITER J6; do cp "$DATA/$f.XYZ" "$WORK/partial/"; done
 cp "$DATA/coorsat.db" "$WORK/partial/"
 run partial 1 --data "$WORK/partial" "$M"
-has partial err "observations.mpc:9: J13.XYZ: File not found"
+has partial err "observations.mpc:9: J13.XYZ: File not found. Looked in: $WORK/partial."
 has partial out "J6   1995-06-09 03:50:29.962"
 
 if [ "$failures" -gt 0 ]; then

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,81 @@ TEST_F(PlaceTest, PositionsThatAreNotFiniteEndTheIteration) {
   Write({1, 0, 0}, {1e290, 1e290, 0}, {0, 0, 0});
   double ra, dec, jov, dist;
   EXPECT_THROW(GeocentricPlace(2451545.0, ra, dec, jov, dist), ConvergenceError);
+}
+
+// The message of the error that a place at tt raises, with its type.
+template <typename E>
+std::string MessageOf(const std::function<void()>& place) {
+  try {
+    place();
+  } catch (const E& e) {
+    if constexpr (std::is_same_v<E, ValidityError>) return e.cause();
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("another error: ") + e.what();
+  }
+  return "no error";
+}
+
+TEST_F(PlaceTest, ImpossiblePlacesNameTheFileWhoseValuesMadeThem) {
+  double ra, dec, jov, dist;
+  auto geocentric = [&] { GeocentricPlace(2451545.0, ra, dec, jov, dist); };
+  // A distance that squares beyond the doubles: the longest vector's file.
+  Write({1, 0, 0}, {1e290, 1e290, 0}, {0, 0, 0});
+  EXPECT_EQ(MessageOf<ConvergenceError>(geocentric),
+            "Light-time iteration: the positions are not finite numbers (JUPITER.XYZ gives a vector of "
+            "1.41421e+290 au)");
+  // A frequency whose arguments overflow: the satellite's vector is not a number.
+  dir_ = testing::FreshDirectory("place_nan");
+  const double first = 2415020.5;
+  testing::BlockText moon = ConstantBlock(first, 60000, 0.01, 0, 0);
+  moon.y.groups = {{{1e9, 0, 1e308}}};
+  WriteFile(dir_ / "BARYCENT.XYZ", FileText({ConstantBlock(first, 0, 0, 0, 0)}));
+  WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, 1, 0, 0)}));
+  WriteFile(dir_ / "JUPITER.XYZ", FileText({ConstantBlock(first, 0, 5, 0, 0)}));
+  WriteFile(dir_ / "J6.XYZ", FileText({moon}));
+  eph_.Open(dir_.string());
+  EXPECT_EQ(MessageOf<ConvergenceError>(geocentric),
+            "Light-time iteration: the positions are not finite numbers (J6.XYZ gives a vector that is not a "
+            "finite number)");
+  // A satellite 1e7 au from Jupiter: the light time leaves the validity
+  // interval, and the stop says whose values took it there.
+  Write({1, 0, 0}, {5, 0, 0}, {0, 1e7, 0});
+  EXPECT_EQ(MessageOf<ValidityError>(geocentric),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: J6.XYZ gives a vector of 1e+07 au");
+  Write({0, 0, 0}, {-8e6, 6e6, 0}, {0, 0, 0.2});
+  EXPECT_EQ(MessageOf<ValidityError>(geocentric),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: JUPITER.XYZ gives a vector of 1e+07 au");
+  Write({0, 2e7, 0}, {5, 0, 0}, {0, 0, 0.2});
+  EXPECT_NE(MessageOf<ValidityError>(geocentric).find(": EMB.XYZ gives a vector of 2e+07 au"), std::string::npos);
+  // ... or the site's.
+  Write({1, 0, 0}, {5, 0, 0}, {0, 0, 0.1});
+  EXPECT_EQ(MessageOf<ValidityError>([&] { TopocentricPlace(2451545.0, ra, dec, jov, dist, 1e7, 0, 0); }),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: the site gives a vector of 1e+07 au");
+  // Real distances that look before the first date have nobody to blame.
+  EXPECT_EQ(MessageOf<ValidityError>([&] { GeocentricPlace(2415020.5 + 0.01, ra, dec, jov, dist); }), "");
+}
+
+TEST_F(PlaceTest, IterationThatDoesNotSettleNamesTheFileThatKeepsMoving) {
+  double ra, dec, jov, dist;
+  auto geocentric = [&] { GeocentricPlace(2451545.0, ra, dec, jov, dist); };
+  const double first = 2415020.5;
+  // 10 au swinging at 1e4 rad/day: every light time finds another position.
+  for (const char* name : {"JUPITER.XYZ", "J6.XYZ"}) {
+    dir_ = testing::FreshDirectory(std::string("place_swing_") + name);
+    testing::BlockText jupiter = ConstantBlock(first, 0, 5, 0, 0);
+    testing::BlockText moon = ConstantBlock(first, 60000, 0, 0, 0);
+    (std::string(name) == "J6.XYZ" ? moon : jupiter).y.groups = {{{1e11, 0, 1e4}}};
+    WriteFile(dir_ / "BARYCENT.XYZ", FileText({ConstantBlock(first, 0, 0, 0, 0)}));
+    WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, 1, 0, 0)}));
+    WriteFile(dir_ / "JUPITER.XYZ", FileText({jupiter}));
+    WriteFile(dir_ / "J6.XYZ", FileText({moon}));
+    eph_.Open(dir_.string());
+    const std::string m = MessageOf<ConvergenceError>(geocentric);
+    EXPECT_EQ(m.find("Light-time iteration does not converge after 50 passes (" + std::string(name) + " gives positions "),
+              0u)
+        << m;
+  }
 }
 
 TEST_F(PlaceTest, LightTimeTakesJupiterAndTheSatelliteEarlier) {

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "builders.h"
+#include "core/build_info.h"
+#include "core/ephemeris/data_search.h"
 #include "fit_report.h"
 #include "horizons.h"
 #include "orbit_fit.h"
@@ -53,17 +55,79 @@ namespace {
 const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
                                  "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
 
-void Usage() {
-  std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
-               "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
-               "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
-               "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
-               "                    [--observations DIR] [--sites FILE] [--residuals FILE] [--no-fit]\n"
-               "                    [--prior-km KM] [--prior-mms MM_PER_S]\n"
-               "NAME is a file name such as EMB.XYZ or J6.XYZ. The satellites' states are fitted to the\n"
-               "observations in DIR (the MPC list of sites in FILE) with the 2026 elements as a prior;\n"
-               "--no-fit integrates the elements alone. --residuals writes the O-C of every observation.\n";
+void Usage(std::ostream& out) {
+  out << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
+         "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
+         "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
+         "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
+         "                    [--observations DIR] [--sites FILE] [--residuals FILE] [--no-fit]\n"
+         "                    [--prior-km KM] [--prior-mms MM_PER_S]\n"
+         "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
 }
+
+// The whole text of --help.
+void Help() {
+  std::cout << "Usage: orvane-mkxyz [OPTIONS]\n"
+               "Writes the position files of Orvane (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ, J6.XYZ\n"
+               "to J13.XYZ): the planets from Swiss Ephemeris, the satellites from an\n"
+               "integration of their orbits fitted to CCD observations with their 2026\n"
+               "osculating elements as a prior, or one file from a JPL Horizons VECTORS\n"
+               "export; each file is read back and measured against its source.\n"
+               "\n"
+               "  --out DIR             write the files into DIR (default: data)\n"
+               "  --report FILE         write the accuracy report (Markdown) to FILE\n"
+               "  --only NAME,...       make only these files\n"
+               "  --threads N           fit on N threads (default 6)\n"
+               "  --ephe DIR            Swiss Ephemeris data directory\n"
+               "                        (default " ORVANE_SWE_EPHE_DIR ")\n"
+               "  --elements FILE       the satellites' osculating elements (default: the\n"
+               "                        installed satellite-elements.tsv)\n"
+               "  --horizons NAME=EXPORT\n"
+               "                        make NAME from a Horizons VECTORS export (CSV)\n"
+               "  --length NAME=DAYS    block length of NAME\n"
+               "  --target NAME=KM      accuracy aimed at in each block of NAME\n"
+               "  --max-terms NAME=N    at most N terms a coordinate (1 to 250)\n"
+               "  --offset-terms NAME=N terms of the centre's offset from the system barycentre\n"
+               "  --separation NAME=X   least distance between frequencies, in 2 pi / span\n"
+               "  --join-width NAME=DAYS\n"
+               "                        half width over which the source's segment joins are\n"
+               "                        spread\n"
+               "  --patience NAME=N     passes without improvement before a fit stops\n"
+               "  --observations DIR    the CCD observations the satellites' orbits are fitted\n"
+               "                        to (default: the installed observations/)\n"
+               "  --sites FILE          the MPC list of observatory codes (ObsCodes.html;\n"
+               "                        default: the installed copy)\n"
+               "  --no-fit              integrate the 2026 elements without fitting\n"
+               "  --prior-km KM         prior sigma of each position component (default 50)\n"
+               "  --prior-mms MM_PER_S  prior sigma of each velocity component, mm/s\n"
+               "                        (default 1)\n"
+               "  --residuals FILE      write the O-C of every observation, before and after\n"
+               "                        the fit (tab separated)\n"
+               "  --help                this text\n"
+               "  --version             the program's version\n"
+               "\n"
+               "NAME is a file name such as EMB.XYZ or J6.XYZ. Diagnostics on standard error:\n"
+               "MKXYZ_DEBUG=1 (every block's fit), MKXYZ_TRACE=1 (every pass of every fit),\n"
+               "MKXYZ_TRACE_BLOCK=b (the passes of block b only). Exit status: 0 done, 1 a\n"
+               "file could not be made, 2 bad options.\n";
+}
+
+void Version() {
+  std::cout << "orvane-mkxyz (Orvane) " ORVANE_VERSION "\n"
+               "Copyright (C) 2026 The Orvane developers.\n"
+               "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
+               "this program links Swiss Ephemeris and is distributed under its licence.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// The satellites' elements, observations and the list of sites: the
+// installed copy beside the installed program, else the source tree's.
+std::string Installed(const std::string& name, const char* sourceTree) {
+  const std::string installed = orvane::InstalledDataDirectory() + "/" + name;
+  return std::filesystem::exists(installed) ? installed : std::string(sourceTree);
+}
+std::string DefaultElements() { return Installed("satellite-elements.tsv", ORVANE_MKXYZ_ELEMENTS); }
 
 std::string Canonical(std::string n) {
   for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -94,8 +158,9 @@ std::string Fixed(double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir = "data", report, elementsPath = ORVANE_MKXYZ_ELEMENTS;
-  std::string observationsDir = ORVANE_MKXYZ_OBSERVATIONS, sitesPath = ORVANE_MKXYZ_SITES, residualsPath;
+  std::string outDir = "data", report, elementsPath = DefaultElements();
+  std::string observationsDir = Installed("observations", ORVANE_MKXYZ_OBSERVATIONS);
+  std::string sitesPath = Installed("ObsCodes.html", ORVANE_MKXYZ_SITES), residualsPath;
   bool fitOrbits = true;
   FitSettings fitSettings;
   int threads = 6;
@@ -166,10 +231,13 @@ int main(int argc, char** argv) {
         const auto [n, v] = SplitAssign(value());
         settings[n].patience = std::stoi(v);
       } else if (a == "--help" || a == "-h") {
-        Usage();
+        Help();
+        return 0;
+      } else if (a == "--version") {
+        Version();
         return 0;
       } else {
-        Usage();
+        Usage(std::cerr);
         throw std::runtime_error("unknown argument " + a);
       }
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -37,11 +38,33 @@ int main(int argc, char** argv) {
     std::fputs(oc::UsageText(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(oc::VersionText().c_str(), stdout);
+    return 0;
+  }
+  // A data directory that is not there is a mistake in the command line.
+  if (!options.dataDirectory.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.dataDirectory, error)) {
+      std::fprintf(stderr, "orvane-oc: --data: no directory %s\n", QuotedForMessage(options.dataDirectory).c_str());
+      return 2;
+    }
+  }
   int status = 0;
   try {
     Ephemeris ephemeris(options.dataDirectory);
-    const std::string table = !options.sitesPath.empty() ? options.sitesPath : ephemeris.PathOf("coorsat.db");
+    // The site table: named, in the data directory, or found as the
+    // position files are; looked at only when a site is not given by hand.
+    std::string table = options.sitesPath, unavailable;
+    if (table.empty()) {
+      try {
+        table = ephemeris.PathOf("coorsat.db");
+      } catch (const IoError& e) {
+        unavailable = "no site table: " + e.Report();
+      }
+    }
     oc::SiteBook sites(options.sites, table);
+    if (!unavailable.empty()) sites.SetUnavailable(unavailable);
     oc::OcRun run(ephemeris, sites, options.reject);
     for (const std::string& name : options.files) {
       const int satellite = options.satellite ? options.satellite : observations::MoonOfCatalogueName(name);
@@ -81,10 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-oc: standard output: %s\n", std::strerror(errno));
     return 1;
   } catch (const IoError& e) {
-    if (e.file().empty())
-      std::fprintf(stderr, "orvane-oc: %s.\n", e.what());
-    else
-      std::fprintf(stderr, "orvane-oc: %s: %s.\n", e.file().c_str(), e.what());
+    std::fprintf(stderr, "orvane-oc: %s\n", e.Report().c_str());
     return 1;
   } catch (const Error& e) {
     std::fprintf(stderr, "orvane-oc: %s.\n", e.what());

@@ -40,6 +40,11 @@ SiteBook::~SiteBook() {
   if (db_) sqlite3_close(db_);
 }
 
+void SiteBook::SetUnavailable(std::string why) {
+  tried_ = true;
+  openError_ = std::move(why);
+}
+
 bool SiteBook::OpenTable(std::string& why) {
   if (tried_) {
     why = openError_;
@@ -92,6 +97,8 @@ bool SiteBook::Find(const std::string& code, Site& site, std::string& why) {
   }
   if (rc == SQLITE_DONE)
     why = "unknown site " + code + " (not in " + path_ + "; give it with --site " + code + "=LON,RHOCOS,RHOSIN)";
+  else if (rc == SQLITE_BUSY)
+    why = "site " + code + ": the site table " + path_ + " is locked";
   else
     why = "site " + code + ": the site table " + path_ + " cannot be read (" + sqlite3_errmsg(db_) + ")";
   unknown_[code] = why;
@@ -126,7 +133,7 @@ bool OcRun::Compute(const obs::Observation& o, double& ocRa, double& ocDec, std:
   } catch (const IoError& e) {
     // A satellite's file missing or unreadable: its lines are reported, the
     // other satellites' computed.
-    why = (e.file().empty() ? std::string() : e.file() + ": ") + e.what();
+    why = e.Report();
     return false;
   } catch (const Error& e) {
     why = e.what();

@@ -29,6 +29,9 @@ class SiteBook {
 
   // False with `why` set when the code is unknown or the table unusable.
   bool Find(const std::string& code, Site& site, std::string& why);
+  // No table at all (it was not found): `why` is said for any code not given
+  // by hand.
+  void SetUnavailable(std::string why);
 
  private:
   bool OpenTable(std::string& why);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/build_info.h"
+#include "core/ephemeris/errors.h"
 #include "core/ephemeris/satellites.h"
 
 namespace orvane::oc {
@@ -21,7 +23,7 @@ bool Number(const std::string& text, double& v) {
 // CODE=LON,RHOCOS,RHOSIN
 void ParseSite(const std::string& text, std::map<std::string, Site>& sites) {
   const size_t eq = text.find('=');
-  const std::string bad = "--site: expected CODE=LONGITUDE,RHOCOS,RHOSIN, got \"" + text + "\"";
+  const std::string bad = "--site: expected CODE=LONGITUDE,RHOCOS,RHOSIN, got " + QuotedForMessage(text);
   if (eq == std::string::npos || eq == 0 || eq > 3) throw UsageError{bad};
   const std::string code = text.substr(0, eq);
   double v[3];
@@ -62,10 +64,10 @@ const char* UsageText() {
          "reported with its number and skipped.\n"
          "\n"
          "  FILE                  observations; - reads standard input\n"
-         "  --data DIR            read the position files from DIR (default: the current\n"
-         "                        directory)\n"
-         "  --sites FILE          the site table (default: coorsat.db in the data\n"
-         "                        directory)\n"
+         "  --data DIR            read the position files and coorsat.db from DIR only\n"
+         "                        (default: see below)\n"
+         "  --sites FILE          the site table (default: coorsat.db, found as the\n"
+         "                        position files are)\n"
          "  --site CODE=LON,RHOCOS,RHOSIN\n"
          "                        a site by hand: east longitude in degrees, rho cos phi'\n"
          "                        and rho sin phi' in Earth radii; before the table;\n"
@@ -80,10 +82,25 @@ const char* UsageText() {
          "                        oc_ra_arcsec,oc_dec_arcsec,rejected\n"
          "                        (the observed place, rejected 0 or 1); no summary\n"
          "  --help                this text\n"
+         "  --version             the program's version\n"
          "\n"
          "Exit status: 0 every observation computed, 1 some line skipped (unreadable,\n"
          "unknown site, outside the position files' dates) or a file not read, 2 bad\n"
-         "options.\n";
+         "options.\n"
+         "\n"
+         "Without --data, each position file (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ,\n"
+         "J6.XYZ to J13.XYZ) and the site table coorsat.db is looked for in the current\n"
+         "directory, then in the directory named by the environment variable\n"
+         "ORVANE_DATA, then in the installed data directory (share/orvane).\n";
+}
+
+std::string VersionText() {
+  return std::string("orvane-oc (Orvane) ") + ORVANE_VERSION +
+         "\n"
+         "Copyright (C) 2026 The Orvane developers.\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -103,6 +120,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--version") {
+      options.version = true;
     } else if (a == "--data") {
       options.dataDirectory = value();
     } else if (a == "--sites") {
@@ -112,24 +131,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--satellite") {
       const std::string v = value();
       const int moon = MoonFromName(v);
-      if (moon < 6 || moon > 13) throw UsageError{"--satellite: expected J6 to J13, got \"" + v + "\""};
+      if (moon < 6 || moon > 13) throw UsageError{"--satellite: expected J6 to J13, got " + QuotedForMessage(v)};
       options.satellite = moon;
     } else if (a == "--format") {
       const std::string v = value();
       if (v == "auto") options.format = Format::Auto;
       else if (v == "mpc") options.format = Format::Mpc;
       else if (v == "catalogue") options.format = Format::Catalogue;
-      else throw UsageError{"--format: expected auto, mpc or catalogue, got \"" + v + "\""};
+      else throw UsageError{"--format: expected auto, mpc or catalogue, got " + QuotedForMessage(v)};
     } else if (a == "--reject") {
       const std::string v = value();
       double x = 0;
-      if (!Number(v, x) || !(x > 0)) throw UsageError{"--reject: expected a number of arcseconds above 0, got \"" + v + "\""};
+      if (!Number(v, x) || !(x > 0))
+        throw UsageError{"--reject: expected a number of arcseconds above 0, got " + QuotedForMessage(v)};
       options.reject = x;
     } else {
-      throw UsageError{"unknown option \"" + a + "\" (see --help)"};
+      throw UsageError{"unknown option " + QuotedForMessage(a) + " (see --help)"};
     }
   }
-  if (!options.help && options.files.empty()) throw UsageError{"no observation file given (see --help)"};
+  if (!options.help && !options.version && options.files.empty())
+    throw UsageError{"no observation file given (see --help)"};
   return options;
 }
 

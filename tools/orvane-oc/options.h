@@ -20,6 +20,7 @@ struct Options {
   double reject = 1.0;                // arcsec
   bool csv = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;     // "-" is standard input
 };
 
@@ -31,5 +32,6 @@ struct UsageError {
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();
+std::string VersionText();
 
 }  // namespace orvane::oc

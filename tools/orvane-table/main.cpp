@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -47,14 +48,21 @@ void AppendCsvText(const TableInstant& r, std::string& text) {
 }
 
 // Writes the lines before the table (none in CSV) and each instant laid out.
+// The lines before the table are the program's text in the encoding chosen;
+// the Location line's site name was converted when the options were read.
+// The table's lines and the CSV rows are ASCII.
 class OutputSink : public EphemerisSink {
  public:
-  explicit OutputSink(bool csv) : csv_(csv) {
+  OutputSink(bool csv, table::Encoding encoding) : csv_(csv), encoding_(encoding) {
     if (csv_) Write("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
   }
   void AppendLine(const std::string& line) override {
     if (csv_) return;
-    Write(line);
+    static const std::string location = "Location :";
+    if (line.compare(0, location.size(), location) == 0)
+      Write(line);
+    else
+      Write(table::ProgramText(line, encoding_));
     Write("\r\n", 2);
   }
   void AppendInstant(const TableInstant& instant) override {
@@ -66,6 +74,7 @@ class OutputSink : public EphemerisSink {
 
  private:
   bool csv_;
+  table::Encoding encoding_;
   std::string text_;
 };
 
@@ -87,21 +96,23 @@ int Run(const table::Options& options) {
   RunState.DataDirectory = options.dataDirectory;
   try {
     InitRunState();
-    OutputSink sink(options.csv);
+    OutputSink sink(options.csv, options.encoding);
     const TablePlan plan = BeginWindowRun(options.go, sink);
     WriteTable(plan, options.jobs, sink);
     Flush();
-  } catch (const ValidityError&) {
-    Write(ValidityError::Cp437Text());
+  } catch (const ValidityError& e) {
+    Write(table::StopText(options.encoding));
     Write("\r\n", 2);
     Flush();
+    // The stop line is the program's own; why the instant fell outside,
+    // when a file's values made it, goes to standard error.
+    if (!e.cause().empty()) std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.cause().c_str());
     return 1;
   } catch (const IoError& e) {
     Flush();
-    if (e.file().empty())
-      std::fprintf(stderr, "orvane-table: %s.\n", e.what());
-    else
-      std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.what());
+    // The file, where in it the reader stopped and, when it is missing,
+    // every directory it was looked for in.
+    std::fprintf(stderr, "orvane-table: %s\n", e.Report().c_str());
     return 1;
   } catch (const Error& e) {
     Flush();
@@ -128,6 +139,27 @@ int main(int argc, char** argv) {
       Write(table::UsageText(), std::strlen(table::UsageText()));
       Flush();
       return 0;
+    }
+    if (options.version) {
+      Write(table::VersionText());
+      Flush();
+      return 0;
+    }
+    // A data directory that is not there is a mistake in the command line,
+    // not a missing position file.
+    if (!options.dataDirectory.empty()) {
+      std::error_code error;
+      const auto status = std::filesystem::status(options.dataDirectory, error);
+      if (!std::filesystem::is_directory(status)) {
+        const std::string shown = QuotedForMessage(options.dataDirectory);
+        if (std::filesystem::exists(status))
+          std::fprintf(stderr, "orvane-table: --data: %s is not a directory\n", shown.c_str());
+        else if (error && error != std::errc::no_such_file_or_directory)
+          std::fprintf(stderr, "orvane-table: --data: %s: %s\n", shown.c_str(), error.message().c_str());
+        else
+          std::fprintf(stderr, "orvane-table: --data: no directory %s\n", shown.c_str());
+        return 2;
+      }
     }
     return Run(options);
   } catch (const WriteFailure& e) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace orvane {
 namespace {
@@ -18,7 +19,7 @@ Ext Int(Ext x) {
 }
 Ext Frac(Ext x) { return x - Int(x); }
 
-constexpr Ext kPi = 3.141592653589793238462643383279502884L;
+constexpr Ext kPi = std::numbers::pi_v<Ext>;
 
 // Two-character zero-filled field, cut to its width when longer.
 std::string ZeroFilled2(long n) {

@@ -11,32 +11,50 @@ namespace orvane {
 
 using Matrix3 = double[3][3];  // stored by rows
 
-// Arcseconds: coefficients of T, T^2, T^3 of zeta, then z, then theta.
+// The IAU 1976 precession angles zeta, z and theta, in arcseconds: the
+// coefficients of T, T^2 and T^3 of each in turn, T in Julian centuries of
+// TT from J2000.0.
 extern const double PrecessionCoefficients[9];
-// Radians: c0 + c1 T + c2 T^2 + c3 T^3, T in Julian centuries from J2000.
+// The IAU 1980 mean obliquity in radians: c0 + c1 T + c2 T^2 + c3 T^3, T in
+// Julian centuries of TT from J2000.0.
 extern const double ObliquityCoefficients[4];
 
-// Nutation in longitude and in obliquity (radians) at t, a Julian date in TT
-// (also handed a UT instant by the sidereal time, whose equation of the
-// equinoxes does not see the difference).
+// Nutation (IAU 1980).
+//   t           Julian date, TT. The sidereal time hands it its UT instant:
+//               the 70 s or so between them move the nutation by 0.2 mas
+//               at most.
+//   dpsi, deps  returned: nutation in longitude and in obliquity, radians.
 void Nutation(double t, double& dpsi, double& deps);
-// The IAU 1980 series (106 terms in longitude, 64 in obliquity) for given
-// fundamental arguments (radians) and tau in Julian millennia of TT from
-// J2000.
+// The IAU 1980 series, 106 terms in longitude and 64 in obliquity.
+//   l, lp, F, D, Om  fundamental arguments (the Moon's and the Sun's mean
+//                    anomalies, the Moon's argument of latitude, its mean
+//                    elongation, the longitude of its node), radians
+//   tau              Julian millennia of TT from J2000.0, for the rates
+//   dpsi, deps       returned: radians
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps);
-// Mean obliquity of the ecliptic (radians) at t, a Julian date in TT.
+// Mean obliquity of the ecliptic (IAU 1980), radians.
+//   t  Julian date, TT (the sidereal time hands it UT, as for Nutation).
 double MeanObliquity(double t);
-// Precession matrix from J2000 to the mean equator and equinox of t (Julian
-// date, TT): a vector of J2000 times this matrix gives the vector of date.
+// Precession matrix (IAU 1976).
+//   m  returned: the rotation from the J2000.0 mean equator and equinox to
+//      the mean equator and equinox of t: v(date) = m v(J2000)
+//   t  Julian date, TT
 void PrecessionMatrix(Matrix3& m, double t);
-// Local apparent sidereal time in degrees, [0, 360), at ut (Julian date, UT)
-// for a site at westLongitude degrees, positive west.
+// Local apparent sidereal time: the Greenwich mean sidereal time (IAU 1982)
+// plus the equation of the equinoxes dpsi cos(eps), minus the west
+// longitude.
+//   ut             Julian date, UT
+//   westLongitude  degrees, positive west of Greenwich
+//   returns        degrees, [0, 360)
 double LocalSiderealTime(double ut, double westLongitude);
-// The vector v of the true equator and equinox of date into the mean
-// equator and equinox of date: the transpose of the nutation rotation for
-// the mean obliquity eps and the nutation dpsi, deps (radians).
+// From the true to the mean equator and equinox of date.
+//   eps          mean obliquity of date, radians
+//   dpsi, deps   nutation in longitude and in obliquity, radians
+//   v            vector of the true equator and equinox of date
+//   r            returned: N^T v, N the nutation matrix (true = N mean)
 void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]);
-// r = transpose(m) v.
+// r = m^T v (with the precession matrix: from the mean equator and equinox
+// of date back to J2000.0).
 void ApplyTransposed(const double v[3], double r[3], const Matrix3& m);
 
 // The same quantities with one-entry caches keyed on the instant: a table
@@ -49,10 +67,13 @@ class EarthOrientation {
   double MeanObliquity(double t);
   void PrecessionMatrix(Matrix3& m, double t);
   double LocalSiderealTime(double ut, double westLongitude);
-  // The site's geocentric position (au) in the J2000 mean equator and
-  // equinox at tt (Julian date, TT): rhoCosPhi and rhoSinPhi in au,
-  // westLongitude in degrees positive west. The sidereal time is taken at
-  // UT = TT - DeltaT(TT).
+  // The site's geocentric position.
+  //   rhoCosPhi, rhoSinPhi  rho cos phi' and rho sin phi' of the site, au
+  //   westLongitude         degrees, positive west of Greenwich
+  //   tt                    Julian date, TT; the sidereal time is taken at
+  //                         UT = TT - DeltaT(TT), the nutation, obliquity
+  //                         and precession at TT
+  //   r                     returned: au, J2000.0 mean equator and equinox
   void ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, double r[3]);
 
   // Number of times this object summed the nutation series.

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -14,17 +16,34 @@ class Error : public std::runtime_error {
 
 // An input/output error of a position file, numbered as the run-time library
 // numbers them: 2 "File not found", 100 "Read beyond end of file", ...
+// what() is always the run-time library's text for the number; where in the
+// file it happened, or what was found instead of a text file, is detail().
 class IoError : public Error {
  public:
-  explicit IoError(int code, std::string file = {});
+  explicit IoError(int code, std::string file = {}, std::string detail = {});
+  // A file not found in any of the directories `searched`, in order.
+  IoError(int code, std::string file, std::vector<std::string> searched);
   int code() const { return code_; }
   // The file concerned, when known (for messages outside the windows).
   const std::string& file() const { return file_; }
+  // Where the reader stopped ("block 3, line 120: ...") or what the file is
+  // ("a FIFO, not a regular file"); empty when there is nothing to add.
+  const std::string& detail() const { return detail_; }
+  // The directories the file was looked for in, in order, when it was not
+  // found (empty otherwise).
+  const std::vector<std::string>& searched() const { return searched_; }
+  // The message with the file, the detail and where the file was looked
+  // for, for standard error and the start-up report: "J6.XYZ: File not
+  // found. Looked in: /a, /b." (what() and a period alone when nothing is
+  // known).
+  std::string Report() const;
   static std::string MessageFor(int code);
 
  private:
   int code_;
   std::string file_;
+  std::string detail_;
+  std::vector<std::string> searched_;
 };
 
 // Error numbers used by the reader.
@@ -42,9 +61,12 @@ class ValidityError : public Error {
   // `file` and `instant` (Julian date, TT) say which file refused which
   // instant, for messages outside the windows; what() is the program's own
   // text whatever they are.
-  explicit ValidityError(std::string file = {}, double instant = 0.0);
+  explicit ValidityError(std::string file = {}, double instant = 0.0, std::string cause = {});
   const std::string& file() const { return file_; }
   double instant() const { return instant_; }
+  // When the instant was reached through a light time that no real position
+  // gives: which file's values made it ("J6.XYZ gives ... au"); else empty.
+  const std::string& cause() const { return cause_; }
   // The message as it is written to standard output: single-byte code page
   // 437 text (e acute is byte 130, a grave byte 133), without the line end.
   static const char* Cp437Text();
@@ -52,6 +74,7 @@ class ValidityError : public Error {
  private:
   std::string file_;
   double instant_;
+  std::string cause_;
 };
 
 // A position file whose contents break the block format or its limits.
@@ -71,5 +94,13 @@ class ConvergenceError : public Error {
  public:
   using Error::Error;
 };
+
+// A text taken from the input, fit for a one-line message: bytes below 32
+// and from 127 up written as \n, \t, \r or \xNN, a backslash and a double
+// quote preceded by a backslash, at most `limit` bytes of the input; `cut`
+// tells whether bytes were left out.
+std::string EscapedForMessage(std::string_view text, size_t limit, bool& cut);
+// The same in double quotes, with "..." after the closing quote when cut.
+std::string QuotedForMessage(std::string_view text, size_t limit = 60);
 
 }  // namespace orvane

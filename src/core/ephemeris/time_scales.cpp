@@ -1,5 +1,6 @@
 #include "core/ephemeris/time_scales.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/constants.h"
@@ -36,6 +37,49 @@ const signed char DeltaTTable[253] = {
     57, 58, 59, 60, 61, 61,                  // 1990-1995
 };
 
+namespace {
+
+#include "core/ephemeris/observed_deltat.inc"
+
+// TT - UT in seconds from the third of January 1996 on.
+double ObservedOrPredictedDeltaT(double jd) {
+  const std::span<const DeltaTObservation> observed(kObservedDeltaT);
+  const DeltaTObservation& last = observed.back();
+  if (jd < last.jd) {
+    // The first 1 January after jd; the table starts before any jd asked.
+    const auto next = std::upper_bound(observed.begin(), observed.end(), jd,
+                                       [](double t, const DeltaTObservation& o) { return t < o.jd; });
+    if (next == observed.begin()) return next->seconds;
+    const DeltaTObservation& before = *(next - 1);
+    return before.seconds + (next->seconds - before.seconds) * (jd - before.jd) / (next->jd - before.jd);
+  }
+  // After the last observation: its trend over its last year.
+  const DeltaTObservation& previous = observed[observed.size() - 2];
+  const double trend = (last.seconds - previous.seconds) / (last.jd - previous.jd) * DaysPerJulianYear;
+  return PredictedDeltaT(JulianYear(jd), JulianYear(last.jd), last.seconds, trend);
+}
+
+}  // namespace
+
+std::span<const DeltaTObservation> ObservedDeltaT() { return kObservedDeltaT; }
+
+double JulianYear(double jd) { return 2000.0 + (jd - J2000) / DaysPerJulianYear; }
+
+double LongTermDeltaT(double year) {
+  const double u = (year - 1820.0) / 100.0;
+  return -20.0 + 32.0 * u * u;
+}
+
+double PredictedDeltaT(double year, double lastYear, double lastSeconds, double trend) {
+  // The parabola's slope, in seconds per year.
+  const double slope = 2.0 * 32.0 * (lastYear - 1820.0) / (100.0 * 100.0);
+  const double a = lastSeconds - LongTermDeltaT(lastYear);
+  const double b = trend - slope;
+  const double s = (year - lastYear) / 100.0;
+  const double w = s >= 1.0 ? 0.0 : (1.0 - s) * (1.0 - s) * (1.0 + 2.0 * s);
+  return LongTermDeltaT(year) + (a + b * (year - lastYear)) * w;
+}
+
 double DeltaT(double jd) {
   const double t = (jd - J2000) / DaysPerJulianCentury;
   double seconds;
@@ -51,9 +95,9 @@ double DeltaT(double jd) {
     if (i <= 252)
       seconds = DeltaTTable[i];
     else
-      seconds = DeltaTTable[252] + (t * t - 0.05 * 0.05) * 32.0 + (t + 0.05) * 100.0;
+      seconds = ObservedOrPredictedDeltaT(jd);
   }
-  return seconds / 86400.0;
+  return seconds / SecondsPerDay;
 }
 
 }  // namespace orvane

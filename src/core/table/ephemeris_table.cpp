@@ -62,6 +62,8 @@ std::string HeadingLine3() {
 double DayFraction(const TTimeRec& time) { return ((time.Second / 60 + time.Minute) / 60 + time.Hour) / 24; }
 
 void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
+  // The preceding midnight (Julian dates turn at noon) and the part of the
+  // day since.
   const double f = runJD - std::trunc(runJD);
   double dayFraction;
   double jd0;
@@ -73,6 +75,9 @@ void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
     jd0 = runJD - f - 0.5;
   }
   JulianToDate(jd0, date);
+  // Hours, biased by 0.0036 s so that an instant just short of a whole
+  // value is not truncated below it; one that reaches 24 h is midnight of
+  // the next day.
   const double hours = dayFraction * 24 + 0.000001;
   int hour = static_cast<int>(hours);
   double remainder = hours;
@@ -81,6 +86,7 @@ void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
     hour = 0;
     remainder = 0.0;
   }
+  // Minutes and seconds from what is left of the hour.
   const double minutes = (remainder - std::trunc(remainder)) * 60;
   time.Hour = static_cast<int16_t>(hour);
   time.Minute = static_cast<int16_t>(static_cast<int>(minutes));
@@ -138,12 +144,13 @@ double CaptionToFloat(const std::string& caption) {
 TablePlan BeginTable(const GoParameters& p, int satellite, RunSettings& rs, EphemerisSink& sink) {
   TablePlan plan;
   plan.Satellite = satellite;
-  // Title, time system, kind of position, site.
+  // The title and the time system.
   rs.UseUniversalTime = p.UniversalTime;
   plan.UniversalTime = rs.UseUniversalTime;
   sink.AppendLine(TitleLine(satellite));
   sink.AppendLine(rs.UseUniversalTime ? "System of time : Universal Time."
                                       : "System of time : Terrestrial Dynamical Time.");
+  // The kind of position and, for a site, its name and coordinates.
   rs.TopocentricMode = p.Topocentric;
   plan.Topocentric = rs.TopocentricMode;
   if (rs.TopocentricMode) {
@@ -178,6 +185,7 @@ TablePlan BeginTable(const GoParameters& p, int satellite, RunSettings& rs, Ephe
   plan.Step = wholeDays + DayFraction(stepTime);
   if (plan.End < plan.Start) plan.Step = -plan.Step;
 
+  // An interval's three labels, then the headings.
   if (plan.Interval) {
     sink.AppendLine(p.LabelDeb);
     sink.AppendLine(p.LabelFin);
@@ -212,9 +220,11 @@ long TablePlan::Count() const {
 TableInstant ComputeInstant(Ephemeris& ephemeris, const TablePlan& plan, double runJD) {
   TableInstant instant;
   instant.RunJD = runJD;
+  // The date and time printed: the instant itself, in the window's scale.
   SplitInstant(runJD, instant.Date, instant.Time);
-  // Dates in UT: the instant of the computation is runJD + (TT - UT).
+  // The computation runs in TT: a UT date is turned into TT = UT + (TT - UT).
   const double tt = plan.UniversalTime ? runJD + DeltaT(runJD) : runJD;
+  // The place from the centre of the Earth or from the site.
   const int moon = MoonOfSatellite(plan.Satellite);
   const Place place = plan.Topocentric ? TopocentricPlace(ephemeris, moon, tt, plan.RhoCosPhi, plan.RhoSinPhi,
                                                           plan.WestLongitude)

@@ -68,13 +68,13 @@ struct TablePlan {
   int Satellite = 1;  // 1 (J6) to 8 (J13)
   bool UniversalTime = true;
   bool Topocentric = false;
-  double RhoCosPhi = 0.0;      // au
+  double RhoCosPhi = 0.0;      // au, rho cos phi' of the site
   bool Interval = false;       // false: the one instant Start
-  double RhoSinPhi = 0.0;      // au
+  double RhoSinPhi = 0.0;      // au, rho sin phi' of the site
   double WestLongitude = 0.0;  // degrees, positive west
   double Start = 0.0;
   double End = 0.0;
-  double Step = 0.0;  // negative when End is before Start
+  double Step = 0.0;  // days; negative when End is before Start
 
   // Instant n of the table.
   double InstantAt(long n) const { return Start + static_cast<double>(n) * Step; }
@@ -94,7 +94,9 @@ struct TablePlan {
 // lines written before it.
 TablePlan BeginTable(const GoParameters& parameters, int satellite, RunSettings& settings, EphemerisSink& sink);
 
-// Instant runJD of the table: the date and time printed and the place.
+// Instant runJD of the table (Julian date in the plan's time scale: UT when
+// plan.UniversalTime, else TT): the date and time printed and the place,
+// computed at TT = runJD + DeltaT(runJD) for UT.
 TableInstant ComputeInstant(Ephemeris& ephemeris, const TablePlan& plan, double runJD);
 
 // Instants first to first + count - 1 of the table (those it has), to the
