@@ -206,10 +206,11 @@ TEST(Predict, AgreesWithAnIndependentChain) {
     IndependentPlace(pick[i], sites.at(pick[i].site), ctx.model, ctx.perturbers, s0, el.epoch, ra, dec);
     const double dra = std::remainder(pr.ra - ra, 2 * kPi) * std::cos(dec) * obs::kArcsecPerRadian;
     const double ddec = (pr.dec - dec) * obs::kArcsecPerRadian;
-    // The program's site model (IAU 1976/1980, its own TT - UT) differs from
-    // ERFA's by a few metres; the rest is the same physics.
-    EXPECT_LT(std::fabs(dra), 0.003) << "line " << pick[i].line << " at " << pick[i].site;
-    EXPECT_LT(std::fabs(ddec), 0.003) << "line " << pick[i].line << " at " << pick[i].site;
+    // The program's site model (IAU 1976/1980 and its TT - UT, UT1 here
+    // taken as UTC) differs from ERFA's by metres; the rest is the same
+    // physics.
+    EXPECT_LT(std::fabs(dra), 0.001) << "line " << pick[i].line << " at " << pick[i].site;
+    EXPECT_LT(std::fabs(ddec), 0.001) << "line " << pick[i].line << " at " << pick[i].site;
     std::printf("line %d (%s): predicted minus independent %.4f\" / %.4f\"\n", pick[i].line, pick[i].site.c_str(), dra,
                 ddec);
     // The observer stands one Earth radius (times rho) from the Earth's centre.

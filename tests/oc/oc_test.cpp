@@ -320,10 +320,10 @@ TEST(OcRun, CatalogueLinesMatchAnIndependentComputation) {
     IndependentPlace(o, site, ra, dec);
     double mineRa, mineDec;
     obs::ObservedMinusComputed(o.ra, o.dec, ra, dec, mineRa, mineDec);
-    // The program's observer (IAU 1976/1980, its own TT - UT) stands a few
-    // km from ERFA's: a couple of mas at Jupiter.
-    EXPECT_NEAR(ocRa, mineRa, 0.003) << c.file << ":" << c.line;
-    EXPECT_NEAR(ocDec, mineDec, 0.003) << c.file << ":" << c.line;
+    // The program's observer (IAU 1976/1980 and its TT - UT, UT1 here taken
+    // as UTC) stands metres from ERFA's: well under 1 mas at Jupiter.
+    EXPECT_NEAR(ocRa, mineRa, 0.001) << c.file << ":" << c.line;
+    EXPECT_NEAR(ocDec, mineDec, 0.001) << c.file << ":" << c.line;
     // Real observations against the fitted orbits.
     EXPECT_LT(std::hypot(ocRa, ocDec), 0.3) << c.file << ":" << c.line;
     std::printf("%s:%d (site %s): O-C %+.4f\" %+.4f\", independently %+.4f\" %+.4f\"\n", c.file, c.line,
