@@ -104,8 +104,9 @@ observer, geocentric or for an observing site, in Universal Time or
 Terrestrial Time.
 .
 This package holds the windowed program orvane, the batch program
-orvane-table, the position files, the user guide and the table of observing
-sites from the Minor Planet Center's list of observatory codes.")
+orvane-table, orvane-oc (observed minus computed places of observations in
+the MPC format), the position files, the user guide and the table of
+observing sites from the Minor Planet Center's list of observatory codes.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME orvane-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION science)
@@ -115,7 +116,8 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
   "position-file builder of Orvane
 orvane-mkxyz makes the position files that Orvane reads: the Earth-Moon
 barycentre, the Earth and Jupiter from Swiss Ephemeris, the outer satellites
-of Jupiter from an integration of their osculating elements, or any of them
+of Jupiter from an integration of their orbits fitted to CCD observations
+(shipped with it) with their osculating elements as a prior, or any of them
 from JPL Horizons vectors; each file is read back and measured against its
 source.
 .
