@@ -69,6 +69,8 @@ class TEditForm : public QMdiSubWindow {
   // The close query was answered already (by the frame closing): the next
   // close does not ask again.
   void AllowClose() { closeAllowed_ = true; }
+  // Returns once the Go of this window, if one runs, has ended.
+  void WaitForGo();
   // Path of the file the window was loaded from or saved to.
   QString FilePath;
 

@@ -80,4 +80,6 @@ void TEditForm::calculclick() {
   if (!failure.isEmpty()) platform::CommandErrorReport(this, failure);
 }
 
+void TEditForm::WaitForGo() {}
+
 }  // namespace orvane
