@@ -125,6 +125,15 @@ void FrameTest::startUpWithAllFiles() {
   for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles[i].IsOpen());
   QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
   QVERIFY(script.Unexpected().isEmpty());
+  // The window system shows each caption as it is: no display name is set
+  // that it would append (the display name follows the application's name
+  // only while none was set).
+  const QString name = QCoreApplication::applicationName();
+  QCOMPARE(name, QString("Orvane"));
+  QCoreApplication::setApplicationName("probe");
+  const QString shown = QGuiApplication::applicationDisplayName();
+  QCoreApplication::setApplicationName(name);
+  QCOMPARE(shown, QString("probe"));
 }
 
 void FrameTest::menuBarFollowsTheWindows() {
