@@ -107,6 +107,10 @@ TBase1::TBase1(QWidget* parent)
   fermeture = new QPushButton(ButtonPicture(false), QStringLiteral("Select"), Panel1);
   fermeture->setObjectName(QStringLiteral("fermeture"));
   fermeture->setGeometry(416, 8, 89, 33);
+  // Enter in a field selects, as the date dialogs' main buttons do; without
+  // a default of its own the dialog would give Enter to the next button in
+  // the tab order after the fields, Help.
+  fermeture->setDefault(true);
   connect(fermeture, &QPushButton::clicked, this, [this] { OK(); });
 
   // Panel2: raised outer bevel, 4 pixels of border, lowered inner bevel.

@@ -538,6 +538,47 @@ class TestSiteDialog : public QObject {
     QCOMPARE(requests[0].context, 110);
     QVERIFY(requests[0].topic.isEmpty());
   }
+
+  // Enter in any field does what Select does (and opens no help), whatever
+  // button had the focus before.
+  void enterSelects_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("helpFocusedFirst");
+    const char* names[] = {"EditCode", "EditNom", "EditLongitude", "EditRosinphi", "EditRocosphi"};
+    for (int i = 0; i < 5; ++i) {
+      QTest::newRow(names[i]) << i << false;
+      QTest::newRow(qPrintable(QString("%1 after Help").arg(names[i]))) << i << true;
+    }
+  }
+  void enterSelects() {
+    QFETCH(int, field);
+    QFETCH(bool, helpFocusedFirst);
+    MakeTable(Path(), Schema, ThreeSites);
+    TBase1 d;
+    QList<orvane::platform::HelpRequest> requests;
+    auto previous = orvane::platform::SetHelpHandler(
+        [&](const orvane::platform::HelpRequest& r) { requests << r; });
+    QLineEdit* edits[] = {d.EditCode, d.EditNom, d.EditLongitude, d.EditRosinphi, d.EditRocosphi};
+    bool reached = false;
+    const int result = ExecWith(d, [&] {
+      QApplication::setActiveWindow(&d);
+      if (!QTest::qWaitForWindowActive(&d)) return d.reject();
+      ClickNav(d, RecordNavigator::Last);
+      if (helpFocusedFirst) d.BitBtn1->setFocus();
+      edits[field]->setFocus();
+      QTest::keyClick(edits[field], Qt::Key_End);
+      reached = true;
+      QTest::keyClick(edits[field], Qt::Key_Return);
+      // Enter did nothing: close the dialog so that the test goes on.
+      QTimer::singleShot(200, &d, [&d] { if (d.isVisible()) d.reject(); });
+    });
+    orvane::platform::SetHelpHandler(previous);
+    QVERIFY(reached);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(requests.isEmpty());
+    QCOMPARE(Site(), std::vector<std::string>({"European Southern Observatory, La Silla", "289.2660", "-0.48525",
+                                               "0.87559"}));
+  }
 };
 
 QTEST_MAIN(TestSiteDialog)
