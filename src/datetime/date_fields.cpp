@@ -42,6 +42,18 @@ void DateFieldExit(TDateEdit* field, QLabel* julian, TDateRec& date, bool& valid
   }
 }
 
+void ShowFieldJulianDate(const TDateEdit* field, QLabel* julian) {
+  TDateRec date;
+  uint8_t code = 0;
+  QString text;
+  if (TextToDate(FieldText(field), date, code)) {
+    const double jd = DateToJulian(date);
+    if (jd >= FirstJulianDate && jd <= LastJulianDate) text = QString::fromLatin1(RealToText(jd, 7, 1).c_str());
+  }
+  julian->setText(text);
+  julian->adjustSize();
+}
+
 namespace {
 QString TimeMessage(uint8_t code) {
   switch (code) {

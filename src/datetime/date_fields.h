@@ -23,6 +23,9 @@ std::string FieldText(const platform::TMaskEdit* field);
 // DateEdit1Exit, DateEdit2Exit: parse, check 01/01/1900 to 01/07/2048, show
 // the Julian date in `julian`.
 void DateFieldExit(TDateEdit* field, QLabel* julian, TDateRec& date, bool& valid);
+// The Julian date of the date the field holds, as DateFieldExit shows it;
+// empty when the field holds no date between 01/01/1900 and 01/07/2048.
+void ShowFieldJulianDate(const TDateEdit* field, QLabel* julian);
 // InstantExit, Instant1Exit ...: parse; on failure the message, the focus, then the caret.
 void TimeFieldExit(platform::TMaskEdit* field, TTimeRec& time, bool& valid);
 // InstantChange, Instant1Change ...: parse only once the caret stands after

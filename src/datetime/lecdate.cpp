@@ -48,6 +48,8 @@ TLecdate::TLecdate(QWidget* parent) : TDateDialog("Lecdate", "Date", 390, 226, p
 
 void TLecdate::DateEdit1Exit() { DateFieldExit(DateEdit1, juliend1, StartDate, StartDateValid); }
 
+void TLecdate::ShowFieldDates() { ShowFieldJulianDate(DateEdit1, juliend1); }
+
 void TLecdate::InstantChange() { TimeFieldChange(Instant, StartTime, StartTimeValid); }
 
 void TLecdate::InstantExit() { TimeFieldExit(Instant, StartTime, StartTimeValid); }

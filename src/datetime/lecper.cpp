@@ -90,6 +90,10 @@ TLecPer1::TLecPer1(QWidget* parent) : TDateDialog("LecPer1", "Interval", 664, 26
 
 void TLecPer1::DateEdit1Exit() { DateFieldExit(DateEdit1, juliend1, StartDate, StartDateValid); }
 void TLecPer1::DateEdit2Exit() { DateFieldExit(DateEdit2, juliend2, EndDate, EndDateValid); }
+void TLecPer1::ShowFieldDates() {
+  ShowFieldJulianDate(DateEdit1, juliend1);
+  ShowFieldJulianDate(DateEdit2, juliend2);
+}
 void TLecPer1::Instant1Change() { TimeFieldChange(Instant1, StartTime, StartTimeValid); }
 void TLecPer1::Instant1Exit() { TimeFieldExit(Instant1, StartTime, StartTimeValid); }
 void TLecPer1::Instant2Change() { TimeFieldChange(Instant2, EndTime, EndTimeValid); }
