@@ -145,9 +145,21 @@ void TFrameForm::FillWindowMenu() {
 }
 
 TEditForm* TFrameForm::CreateChild() {
+  // The last window opened that is still open and shown in its normal size.
+  QRect last;
+  const QList<TEditForm*> forms = EditForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    if ((*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized()) {
+      last = (*it)->geometry();
+      break;
+    }
+  }
   auto* form = new TEditForm;
   form->setWindowIcon(windowIcon());
   mdiArea_->addSubWindow(form);
+  // The system's place for a new window: cascading from the last one.
+  form->setGeometry(platform::CascadePlacement(last, form->size(), mdiArea_->viewport()->size(),
+                                               platform::CascadeStep(form)));
   connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
   form->show();
   return form;

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
@@ -69,6 +71,8 @@ class FrameTest : public QObject {
   void openCancelledOrUnreadableLeavesNoWindow();
   void shortcutsReachTheActiveMenus();
   void windowMenuListsAndArranges();
+  void newWindowsCascade();
+  void cascadeInASmallFrame();
   void aboutBoxShowsItsLabels();
   void helpIndexAsksForContents();
   void helpViewerOpensAtTopics_data();
@@ -303,6 +307,71 @@ void FrameTest::windowMenuListsAndArranges() {
   QCOMPARE(b->geometry().bottom() + 1, bottom);
   QCOMPARE(a->x(), 0);
   QCOMPARE(b->x(), a->width());
+}
+
+// The title bar height of a document window as the style draws it.
+static int TitleBarHeight(QWidget* w) {
+  QStyleOptionTitleBar option;
+  option.initFrom(w);
+  return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, w);
+}
+
+void FrameTest::newWindowsCascade() {
+  TFrameForm* frame = MakeFrame();
+  frame->resize(1200, 900);
+  QCoreApplication::processEvents();
+  const QRect area(QPoint(0, 0), frame->MdiClient()->viewport()->size());
+  QVERIFY(area.width() > 914 + 200 && area.height() > 353 + 200);
+  TEditForm* first = frame->NewChild();
+  TEditForm* second = frame->NewChild();
+  QCOMPARE(first->geometry(), QRect(0, 0, 914, 353));
+  const QPoint step = second->pos() - first->pos();
+  // Down and to the right by the same step, every caption left in sight.
+  QCOMPARE(step.x(), step.y());
+  QVERIFY2(step.y() >= TitleBarHeight(first), qPrintable(QString::number(step.y())));
+  QCOMPARE(second->size(), QSize(914, 353));
+  // A file opened lands in the cascade too.
+  const QString path = data_->FilePath("opened.txt");
+  QVERIFY(WriteBytes(path, "a line\r\n"));
+  TEditForm* third = frame->OpenChildFile(path);
+  QVERIFY(third);
+  QCOMPARE(third->pos(), second->pos() + step);
+  // The next one follows the last one where the user left it.
+  third->move(40, 10);
+  TEditForm* fourth = frame->NewChild();
+  QCOMPARE(fourth->pos(), QPoint(40, 10) + step);
+  // Further on, each window ends inside the area; once there is no room
+  // left the cascade starts again at the top left corner.
+  TEditForm* previous = fourth;
+  bool restarted = false;
+  for (int i = 0; i < 40 && !restarted; ++i) {
+    TEditForm* next = frame->NewChild();
+    QVERIFY2(area.contains(next->geometry()), qPrintable(QString("window %1").arg(i)));
+    if (next->pos() == QPoint(0, 0)) {
+      restarted = true;
+      QCOMPARE(next->size(), QSize(914, 353));
+    } else {
+      QCOMPARE(next->pos(), previous->pos() + step);
+      QVERIFY(next->width() * 2 >= 914 && next->height() * 2 >= 353);
+    }
+    previous = next;
+  }
+  QVERIFY(restarted);
+}
+
+void FrameTest::cascadeInASmallFrame() {
+  TFrameForm* frame = MakeFrame();
+  frame->resize(640, 480);
+  QCoreApplication::processEvents();
+  const QRect area(QPoint(0, 0), frame->MdiClient()->viewport()->size());
+  QList<TEditForm*> forms;
+  for (int i = 0; i < 6; ++i) forms << frame->NewChild();
+  QCOMPARE(forms[0]->pos(), QPoint(0, 0));
+  for (int i = 0; i < forms.size(); ++i) {
+    QVERIFY2(area.contains(forms[i]->geometry()), qPrintable(QString("window %1").arg(i)));
+    if (i > 0 && forms[i]->pos() != QPoint(0, 0)) QVERIFY(forms[i]->pos().x() > forms[i - 1]->pos().x());
+  }
+  QVERIFY(forms[1]->pos() != forms[0]->pos());
 }
 
 void FrameTest::aboutBoxShowsItsLabels() {
