@@ -8,9 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextOption>
@@ -104,17 +102,15 @@ bool TEditForm::SaveAs1Click() {
 
 void TEditForm::Print1Click() {
   QPrinter& printer = platform::ApplicationPrinter();
-  QPrintDialog dialog(&printer, this);
-  dialog.setObjectName(QStringLiteral("PrintDialog1"));
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!platform::RunPrintDialog(printer, this, windowTitle(), QStringLiteral("PrintDialog1"))) return;
   if (!platform::PrintTextLines(printer, Memo1->font(), Lines()))
     platform::CommandErrorReport(this, QStringLiteral("Printer selected is not valid"));
 }
 
 void TEditForm::PrintSetup1Click() {
-  QPageSetupDialog dialog(&platform::ApplicationPrinter(), this);
-  dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
-  dialog.exec();
+  // The printer chosen here, and its settings, are the next print's.
+  platform::RunPrinterSetupDialog(platform::ApplicationPrinter(), this, windowTitle(),
+                                  QStringLiteral("PrinterSetupDialog1"));
 }
 
 // --- Closing ---

@@ -6,7 +6,10 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QDialogButtonBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScreen>
 
@@ -20,6 +23,34 @@ QPrinter& ApplicationPrinter() {
     return p;
   }();
   return *printer;
+}
+
+namespace {
+// Qt's own print dialog: the printers installed, the PDF file printer and
+// their properties (paper, orientation), without the page range.
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer, const QString& documentName,
+                      const QString& objectName) {
+  dialog.setObjectName(objectName);
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  if (!documentName.isEmpty()) printer.setDocName(documentName);
+}
+}  // namespace
+
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, const QString& documentName, const QString& objectName) {
+  QPrintDialog dialog(&printer, parent);
+  SetUpPrintDialog(dialog, printer, documentName, objectName);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent, const QString& documentName,
+                           const QString& objectName) {
+  QPrintDialog dialog(&printer, parent);
+  SetUpPrintDialog(dialog, printer, documentName, objectName);
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  // Confirming keeps the choice in the printer; the dialog prints nothing.
+  for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  return dialog.exec() == QDialog::Accepted;
 }
 
 QFont PrinterFont(const QFont& screenFont) {

@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QFile>
 #include <QFontDialog>
 #include <QPlainTextEdit>
@@ -81,6 +86,7 @@ class FileTest : public QObject {
   void wordWrapAndAlignment();
   void fontAndPrinterSetupDialogs();
   void printToPdf();
+  void printerSetupChoosesThePrinterForPrint();
   void printerLaysOutPages();
 
  private:
@@ -388,6 +394,92 @@ void FileTest::printToPdf() {
   script.Cancel();
   form->Print1Click();
   QVERIFY(!QFile::exists(pdf));
+}
+
+namespace {
+QStringList g_warnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
+}
+
+// What a print dialog shows: its caption, its printers, the one chosen, the
+// file of the PDF printer and the text of its OK button.
+struct PrintDialogView {
+  QString title;
+  QStringList printers;
+  QString printer;
+  QString file;
+  QString ok;
+  bool properties = false;
+};
+
+PrintDialogView View(QWidget* w) {
+  PrintDialogView view;
+  view.title = w->windowTitle();
+  if (auto* combo = w->findChild<QComboBox*>("printers")) {
+    for (int i = 0; i < combo->count(); ++i) view.printers << combo->itemText(i);
+    view.printer = combo->currentText();
+  }
+  if (auto* file = w->findChild<QLineEdit*>("filename")) view.file = file->text();
+  if (auto* box = w->findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) view.ok = ok->text();
+  if (auto* properties = w->findChild<QPushButton*>("properties")) view.properties = properties->isVisible();
+  return view;
+}
+}  // namespace
+
+void FileTest::printerSetupChoosesThePrinterForPrint() {
+  TEditForm* form = frame_->NewChild();
+  QPrinter& printer = platform::ApplicationPrinter();
+  printer.setOutputFileName(QString());
+  printer.setPrinterName(QPrinterInfo::defaultPrinterName());
+  const QString pdf = data_->FilePath("chosen.pdf");
+  g_warnings.clear();
+  QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+  PrintDialogView setup;
+  {
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+      setup = View(w);
+      auto* combo = w->findChild<QComboBox*>("printers");
+      auto* file = w->findChild<QLineEdit*>("filename");
+      if (!combo || !file) return static_cast<QDialog*>(w)->reject();
+      // The PDF printer, writing to a file of ours: a printer every machine has.
+      combo->setCurrentIndex(combo->count() - 1);
+      file->setText(pdf);
+      static_cast<QDialog*>(w)->accept();
+    });
+    form->PrintSetup1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QCOMPARE(setup.title, QString("Print Setup"));
+  QCOMPARE(setup.ok, QString("OK"));
+  QVERIFY(setup.properties);
+  // Every printer installed is offered, and the PDF printer after them.
+  QCOMPARE(setup.printers, QPrinterInfo::availablePrinterNames() << setup.printers.value(setup.printers.size() - 1));
+  QVERIFY(setup.printers.last().contains("PDF"));
+  QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+  QCOMPARE(printer.outputFileName(), pdf);
+  QVERIFY(!QFile::exists(pdf));  // setting up prints nothing
+
+  // Print starts on the printer chosen.
+  form->calculclick();
+  PrintDialogView print;
+  {
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+      print = View(w);
+      static_cast<QDialog*>(w)->accept();
+    });
+    form->Print1Click();
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  qInstallMessageHandler(previous);
+  QCOMPARE(print.printer, setup.printers.last());
+  QCOMPARE(print.file, pdf);
+  QVERIFY(QFile::exists(pdf));
+  for (const QString& warning : g_warnings) QVERIFY2(!warning.contains("QPageSetupDialog"), qPrintable(warning));
 }
 
 void FileTest::printerLaysOutPages() {
