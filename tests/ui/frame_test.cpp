@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "app/frame_form.h"
 #include "app/run_state.h"
 #include "app/startup.h"
+#include "datetime/lecper.h"
 #include "document/edit_form.h"
 #include "platform/help.h"
 #include "platform/help_viewer.h"
@@ -77,6 +80,8 @@ class FrameTest : public QObject {
   void helpIndexAsksForContents();
   void helpViewerOpensAtTopics_data();
   void helpViewerOpensAtTopics();
+  void helpViewerGoesBackAndForward();
+  void helpWindowAnswersWhileADialogIsOpen();
   void exitAsksEveryWindow();
 
   void init() {
@@ -435,6 +440,101 @@ void FrameTest::helpViewerOpensAtTopics() {
   script.Press(QMessageBox::Ok);
   QVERIFY(!viewer.Show({"ORVGUIDE.HLP", QString(), 999}));
   QCOMPARE(script.Seen().size(), 1);
+}
+
+void FrameTest::helpViewerGoesBackAndForward() {
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  platform::HelpViewer viewer;
+  ModalScript script;
+  QVERIFY(!viewer.BackAction()->isEnabled() && !viewer.ForwardAction()->isEnabled());
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", QString(), 100}));
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", QString(), 110}));
+  QCOMPARE(viewer.History(), (QStringList{"Contenu", "context-100", "context-110"}));
+  // The toolbar carries the three commands with their keys.
+  const QList<QAction*> tools = viewer.ToolBar()->actions();
+  QCOMPARE(tools, (QList<QAction*>{viewer.BackAction(), viewer.ForwardAction(), viewer.ContentsAction()}));
+  QCOMPARE(viewer.BackAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+  QCOMPARE(viewer.ForwardAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+  QVERIFY(viewer.BackAction()->isEnabled() && !viewer.ForwardAction()->isEnabled());
+  viewer.BackAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("context-100"));
+  QCOMPARE(viewer.Browser()->textCursor().block().text(), QString("Entering dates"));
+  viewer.BackAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("Contenu"));
+  QVERIFY(!viewer.BackAction()->isEnabled() && viewer.ForwardAction()->isEnabled());
+  viewer.ForwardAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("context-100"));
+  // A link of the guide is a new step: the steps ahead are dropped.
+  emit viewer.Browser()->anchorClicked(QUrl("#time"));
+  QCOMPARE(viewer.CurrentAnchor(), QString("time"));
+  QCOMPARE(viewer.History(), (QStringList{"Contenu", "context-100", "time"}));
+  QVERIFY(!viewer.ForwardAction()->isEnabled());
+  viewer.ContentsAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("Contenu"));
+  QCOMPARE(viewer.Browser()->textCursor().block().text(), QString("Contents"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+// The guide opened from a modal dialog answers the mouse and the keyboard
+// while the dialog is open, through the window system as a user reaches it;
+// the frame behind the dialog does not. One window serves every topic.
+void FrameTest::helpWindowAnswersWhileADialogIsOpen() {
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  const platform::HelpHandler previous = platform::SetHelpHandler({});
+  platform::InstallHelpViewer();
+  TFrameForm* frame = MakeFrame();
+  LecPer1 = new TLecPer1;
+  TEditForm* form = frame->NewChild();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  frame->Index1->trigger();
+  QPointer<platform::HelpViewer> viewer = platform::InstalledHelpViewer();
+  QVERIFY(viewer);
+  QCOMPARE(viewer->CurrentAnchor(), QString("Contenu"));
+
+  QStringList seen;
+  bool frameAnswered = true;
+  int windows = 0;
+  ModalScript script;
+  script.Then([&](QWidget* dialog) {
+    if (dialog != LecPer1) return;
+    LecPer1->HelpBtn->click();
+    // The same window, now at the dialogs' topic.
+    if (platform::InstalledHelpViewer() != viewer) return LecPer1->reject();
+    seen << viewer->CurrentAnchor();
+    // The user clicks into the help window and goes back with the keys...
+    QWindow* window = viewer->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      viewer->Browser()->viewport()->mapTo(viewer, QPoint(20, 20)));
+    viewer->activateWindow();
+    QTest::qWaitForWindowActive(viewer);
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    seen << viewer->CurrentAnchor();
+    // ... forward with the toolbar's button...
+    QWidget* forward = viewer->ToolBar()->widgetForAction(viewer->ForwardAction());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, forward->mapTo(viewer, forward->rect().center()));
+    seen << viewer->CurrentAnchor();
+    // ... and to the contents.
+    QWidget* contents = viewer->ToolBar()->widgetForAction(viewer->ContentsAction());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, contents->mapTo(viewer, contents->rect().center()));
+    seen << viewer->CurrentAnchor();
+    // The frame waits for the dialog.
+    windows = frame->EditForms().size();
+    QTest::keyClick(frame->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    frameAnswered = frame->EditForms().size() != windows;
+    LecPer1->reject();
+  });
+  form->Interval1->trigger();
+  QVERIFY(script.Unexpected().isEmpty());
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(seen, (QStringList{"context-100", "Contenu", "context-100", "Contenu"}));
+  QVERIFY(!frameAnswered);
+  QVERIFY(viewer->isVisible());
+  QCOMPARE(platform::InstalledHelpViewer(), viewer.data());
+  delete viewer;
+  delete LecPer1;
+  LecPer1 = nullptr;
+  platform::SetHelpHandler(previous);
 }
 
 void FrameTest::exitAsksEveryWindow() {
