@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,14 @@ QFont EditFont();
 // Date and time field settings common to the dialogs.
 void SetUpDateField(TDateEdit* field, const QString& hint);
 void SetUpTimeField(platform::TMaskEdit* field, const QString& hint);
+
+// The longest texts the fields show: every digit position filled, or every
+// position blank.
+QStringList DateFieldTexts();
+QStringList TimeFieldTexts();
+QStringList DaysFieldTexts();
+// The longest text of a Julian-date label.
+QStringList JulianLabelTexts();
 
 inline const char* const DateMask = "!99/99/9999;1;_";
 inline const char* const TimeMask = "!00:00:00.00;1;_";

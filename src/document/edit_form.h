@@ -16,6 +16,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QTextCursor;
 
 namespace orvane {
@@ -76,6 +77,8 @@ class TEditForm : public QMdiSubWindow {
 
   // --- Components ---
   platform::Memo* Memo1 = nullptr;
+  // The box that holds Panel1 under the text and scrolls it in a small window.
+  QScrollArea* StatusArea = nullptr;
   QFrame* Panel1 = nullptr;
   QFrame* Affsat = nullptr;
   QLabel* AffsatCaption = nullptr;
@@ -161,6 +164,7 @@ class TEditForm : public QMdiSubWindow {
  private:
   void BuildMenus();
   void BuildPanels();
+  void FitStatusArea();
   void UpdateEditCommands();
   void ApplyTextMargins();
   void MakeBackup(const QString& path);
@@ -170,6 +174,9 @@ class TEditForm : public QMdiSubWindow {
   QList<platform::MenuBarItem> mainMenu1_;
   bool closeAllowed_ = false;  // the close query has been answered for this close
 };
+
+// The lines of text a document window keeps in sight however low it is.
+inline constexpr int MinimumTextLines = 3;
 
 // The Affsat caption of satellite n (1..8): "Sat. J VI" ...
 QString SatelliteCaption(int n);

@@ -507,7 +507,7 @@ void FrameTest::helpWindowAnswersWhileADialogIsOpen() {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       viewer->Browser()->viewport()->mapTo(viewer, QPoint(20, 20)));
     viewer->activateWindow();
-    QTest::qWaitForWindowActive(viewer);
+    if (!QTest::qWaitForWindowActive(viewer)) return LecPer1->reject();
     QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
     seen << viewer->CurrentAnchor();
     // ... forward with the toolbar's button...

@@ -10,7 +10,7 @@ target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DI
 target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
 target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
 
-foreach(name frame document file)
+foreach(name frame document file fit)
   add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
   target_link_libraries(ui_${name}_test PRIVATE orvane_ui_test_support)
   target_compile_definitions(ui_${name}_test PRIVATE ORVANE_GUIDE="${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP")

@@ -206,13 +206,27 @@ class TestSiteDialog : public QObject {
     struct EditCase {
       QLineEdit* edit;
       QRect geometry;
+      int field;
     };
     const EditCase edits[] = {
-        {d.EditCode, {6, 24, 70, 24}},     {d.EditNom, {6, 68, 350, 24}},
-        {d.EditLongitude, {6, 112, 70, 24}}, {d.EditRosinphi, {6, 156, 70, 24}},
-        {d.EditRocosphi, {6, 200, 70, 24}},
+        {d.EditCode, {6, 24, 70, 24}, 0},      {d.EditNom, {6, 68, 350, 24}, 1},
+        {d.EditLongitude, {6, 112, 70, 24}, 2}, {d.EditRosinphi, {6, 156, 70, 24}, 3},
+        {d.EditRocosphi, {6, 200, 70, 24}, 4},
     };
-    for (const EditCase& c : edits) QCOMPARE(c.edit->geometry(), c.geometry);
+    // Each field at its place and height; its width the design's where the
+    // longest value of its field fits in it (text, caret, margins and frame
+    // take at least 7 pixels more than the text), else wider.
+    for (const EditCase& c : edits) {
+      QCOMPARE(c.edit->pos(), c.geometry.topLeft());
+      QCOMPARE(c.edit->height(), c.geometry.height());
+      int text = 0;
+      for (const QStringList& row : ThreeSites)
+        text = std::max(text, QFontMetrics(c.edit->font()).horizontalAdvance(row[c.field]));
+      if (text + 7 <= c.geometry.width())
+        QCOMPARE(c.edit->width(), c.geometry.width());
+      else
+        QVERIFY2(c.edit->width() >= text + 7, qPrintable(c.edit->objectName() + QString(" %1 %2").arg(c.edit->width()).arg(text)));
+    }
     QCOMPARE(d.EditNom->font().pixelSize(), 13);
 
     const char* hints[] = {"First record", "Prior record", "Next record", "Last record", "Insert record",
