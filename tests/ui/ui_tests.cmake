@@ -27,9 +27,19 @@ add_test(NAME ui_startup_process
           $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
 set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
-# Screenshots of the program under Xvfb (scripts/screenshot).
+# Screenshots of the program under Xvfb (scripts/screenshot). The target
+# "screenshots" draws them anew into docs/ from the shipped data, so that the
+# pictures follow the program and its data.
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
+file(GLOB orvane_shipped_data ${PROJECT_SOURCE_DIR}/data/*.XYZ ${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP
+     ${PROJECT_SOURCE_DIR}/data/coorsat.db)
+add_custom_target(screenshots
+  COMMAND ${CMAKE_COMMAND} -E env ORVANE_SCREENSHOT_TOOL=$<TARGET_FILE:orvane-screenshot>
+          sh ${PROJECT_SOURCE_DIR}/scripts/screenshot ${PROJECT_SOURCE_DIR}/docs
+  DEPENDS orvane-screenshot ${orvane_shipped_data} ${PROJECT_SOURCE_DIR}/scripts/screenshot
+  COMMENT "Pictures of the program on the shipped data into docs/"
+  VERBATIM)
 
 # Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
 # orvane_ui_test_support (stand-in position files, answering modal boxes).
