@@ -6,15 +6,20 @@
 // are generated.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
-#include "app/run_state.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/astrometric_place.h"
-#include "ephemeris/position_file.h"
+#include "core/state/run_state.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/table/parallel_table.h"
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/position_file.h"
 #include "fixtures.h"
 
 namespace {
@@ -104,10 +109,11 @@ BENCHMARK_CAPTURE(EvaluateFile, J13, "J13.XYZ", 4);
 
 void BM_GeocentricPlace(benchmark::State& state) {
   OpenRunState();
-  double ra, dec, jov, dist;
+  double ra;
   double t = 2451545.0;
   for (auto _ : state) {
-    GeocentricPlace(t, ra, dec, jov, dist);
+    const Place p = GeocentricPlace(RunState.Positions, 6, t);
+    ra = p.ra;
     benchmark::DoNotOptimize(ra);
     t += 0.01;
     if (t > 2452000.0) t = 2451545.0;
@@ -118,10 +124,11 @@ BENCHMARK(BM_GeocentricPlace);
 void BM_TopocentricPlace(benchmark::State& state) {
   OpenRunState();
   const double rc = 0.65947 * 6378.140 / 149597870.0, rs = 0.74922 * 6378.140 / 149597870.0;
-  double ra, dec, jov, dist;
+  double ra;
   double t = 2451545.0;
   for (auto _ : state) {
-    TopocentricPlace(t, ra, dec, jov, dist, rc, rs, -2.33717);
+    const Place p = TopocentricPlace(RunState.Positions, 6, t, rc, rs, -2.33717);
+    ra = p.ra;
     benchmark::DoNotOptimize(ra);
     t += 0.01;
     if (t > 2452000.0) t = 2451545.0;
@@ -156,6 +163,36 @@ void BM_TenYearTable(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenYearTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same ten years computed on N threads (arg), each over its own copy of
+// the ephemeris, the lines laid out on the threads and taken in order: what
+// orvane-table --jobs N does. Wall-clock time.
+void BM_ParallelTenYearTable(benchmark::State& state) {
+  OpenRunState();
+  GoParameters p = StartUpWindowParameters();
+  p.LabelDeb = BuildDateLabel(StartLabelPrefix, {2001, 1, 1}, {0, 0, 0.0}, true);
+  p.LabelFin = BuildDateLabel(EndLabelPrefix, {2011, 1, 1}, {0, 0, 0.0}, true);
+  p.Labelpas = BuildStepLabel(0, {1, 0, 0.0});
+  CountingSink header;
+  const TablePlan plan = BeginWindowRun(p, header);
+  const int jobs = static_cast<int>(state.range(0));
+  size_t lines = 0;
+  for (auto _ : state) {
+    ParallelTable table(RunState.Positions, plan, jobs, 1024, [](const TableInstant& i, std::string& text) {
+      text += FormatTableLine(i);
+      text += "\r\n";
+    });
+    ParallelTable::Chunk chunk;
+    size_t bytes = 0;
+    while (table.Next(chunk)) bytes += chunk.text.size();
+    benchmark::DoNotOptimize(bytes);
+    lines += 87660;
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParallelTenYearTable)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Laying out one table line alone.
 void BM_FormatTableLine(benchmark::State& state) {

@@ -16,9 +16,10 @@
 #include <string>
 
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "document/edit_form.h"
-#include "document/ephemeris_table.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "datetime/conversions.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/errors.h"
+#include "core/datetime/conversions.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

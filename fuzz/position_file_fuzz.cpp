@@ -3,10 +3,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
-#include "ephemeris/errors.h"
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
+
+// Says which sine routine the series use, so that a run shows that the
+// vector routine the program ships with is the one fuzzed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "position_file_fuzz: series sines by %s\n", orvane::SinCosBulkKind());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -13,9 +13,9 @@
 
 #include "app/about_box.h"
 #include "app/program_icon.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "document/edit_form.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
 #include "platform/dialogs.h"
 #include "platform/help.h"
 #include "platform/message_box.h"

@@ -5,11 +5,11 @@
 
 #include "app/about_box.h"
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "datetime/cal_form.h"
 #include "datetime/lecdate.h"
 #include "datetime/lecper.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"

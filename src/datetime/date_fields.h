@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 
 class QLabel;
 

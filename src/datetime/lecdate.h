@@ -3,7 +3,7 @@
 
 #include "datetime/date_dialog.h"
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 
 class QFrame;
 class QLabel;

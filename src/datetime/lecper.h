@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 #include "datetime/date_dialog.h"
 
 class QFrame;

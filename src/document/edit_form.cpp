@@ -14,8 +14,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/run_state.h"
-#include "document/ephemeris_table.h"
+#include "core/state/run_state.h"
+#include "core/table/ephemeris_table.h"
 #include "platform/elided_label.h"
 #include "platform/fonts.h"
 #include "platform/form_fit.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 #include "platform/mdi.h"
 #include "platform/memo.h"
 
@@ -167,7 +167,10 @@ class TEditForm : public QMdiSubWindow {
   void FitStatusArea();
   void UpdateEditCommands();
   void ApplyTextMargins();
-  void MakeBackup(const QString& path);
+  // The name the previous version of `path` takes when the window saves
+  // over it: the path with its extension replaced by .BAK; empty when that
+  // is the path itself (a .BAK file is saved in place, without backup).
+  QString MakeBackup(const QString& path);
   bool CheckReadOnly(const QString& path);
   void SetCaptionFromPath();
 

@@ -8,8 +8,9 @@
 #include <new>
 
 #include "document/edit_form.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/errors.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/errors.h"
 #include "platform/message_box.h"
 
 namespace orvane {

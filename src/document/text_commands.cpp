@@ -70,20 +70,21 @@ bool TEditForm::CheckReadOnly(const QString& path) {
   return true;
 }
 
-void TEditForm::MakeBackup(const QString& path) {
+QString TEditForm::MakeBackup(const QString& path) {
   const QString backup = platform::BackupName(path);
   // A file already named .BAK (in any case) is its own backup name: it is
   // saved in place.
-  if (backup.compare(path, Qt::CaseInsensitive) == 0) return;
-  QFile::remove(backup);
-  QFile::rename(path, backup);
+  if (backup.compare(path, Qt::CaseInsensitive) == 0) return QString();
+  return backup;
 }
 
 bool TEditForm::Save1Click() {
   if (FilePath.isEmpty() || CheckReadOnly(FilePath)) return SaveAs1Click();
-  MakeBackup(FilePath);
+  // The previous version becomes the backup only once the new text is
+  // safely on the disk; a failure at any step leaves the file and its
+  // backup as they were, and the window its text and modified flag.
   try {
-    platform::WriteTextLines(FilePath, Lines());
+    platform::WriteTextLines(FilePath, Lines(), MakeBackup(FilePath));
   } catch (const platform::FileError& e) {
     platform::CommandErrorReport(this, QString::fromLatin1(e.what()));
     return false;

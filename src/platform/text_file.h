@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane::platform {
 
@@ -18,13 +18,32 @@ class FileError : public orvane::Error {
 
 // The lines of a file. A line ends at CR LF, LF or CR; a line end at the very
 // end of the file ends the last line and starts no new one.
-// Throws FileError "Cannot open file %s".
+// Throws FileError "Cannot open file %s", also for what is not a regular
+// file (a directory, a FIFO, a device), which is not read.
 QStringList ReadTextLines(const QString& path);
 
 // Writes every line followed by CR LF, the last one too. A character beyond
-// the single-byte range is written as "?".
-// Throws FileError "Cannot create file %s".
+// the single-byte range is written as "?". The text goes to a temporary file
+// in the same directory and takes the name only once it is complete and on
+// the disk, so that a failure leaves the file as it was.
+// Throws FileError "Cannot create file %s (reason)".
 void WriteTextLines(const QString& path, const QStringList& lines);
+
+// The same, and the file that the new text replaces becomes `backup` (none
+// when `backup` is empty or there was no file), in this order:
+//   1. the old file is kept under a temporary name as well (a hard link: no
+//      copy, unless the file system has no links);
+//   2. the new text is written to a temporary file and, complete and on the
+//      disk, renamed onto `path` in one step: at every moment `path` holds
+//      either the old text or the new one;
+//   3. the old file is renamed onto `backup` in one step: only now is the
+//      previous backup replaced.
+// Any failure undoes what was done (a failed step 3 puts the old file back
+// under `path`), so that `path` and `backup` are exactly as they were, and
+// throws FileError: "Cannot create file <path> (reason)" when the new text
+// could not be written, "Cannot create file <backup> (reason)" when the
+// backup could not be made.
+void WriteTextLines(const QString& path, const QStringList& lines, const QString& backup);
 
 // True when the file exists and its owner may not write it.
 bool IsReadOnlyFile(const QString& path);

@@ -77,9 +77,187 @@ expect stop 1 out "" -- --data "$D" --time TT --start "01/01/1900 00:00:00.00"
 printf 'stop : Temps ext\x82rieur \x85 l'"'"'intervalle de validit\x82\r\n' >"$WORK/stop"
 tail -c "$(wc -c <"$WORK/stop")" "$WORK/out" | cmp -s - "$WORK/stop" || fail "stop line: $(tail -1 "$WORK/out" | od -c | head -3)"
 
+# --jobs: the same bytes on any number of threads, for tables forward and
+# backward, topocentric, in CSV, and stopping at the files' first valid date.
+expect bad-jobs 2 err "--jobs" -- --jobs 0
+expect bad-jobs-text 2 err "--jobs" -- --jobs x
+jobs_case() {
+  local name=$1 status=$2
+  shift 2
+  (cd "$WORK/empty" && "$TOOL" --data "$D" --jobs 1 "$@" >"$WORK/one" 2>/dev/null)
+  local rc1=$?
+  for j in 2 3 8; do
+    (cd "$WORK/empty" && "$TOOL" --data "$D" --jobs $j "$@" >"$WORK/many" 2>/dev/null)
+    local rc=$?
+    [ "$rc" -eq "$status" ] && [ "$rc1" -eq "$status" ] || fail "jobs $name: exit status $rc1 / $rc, expected $status"
+    cmp -s "$WORK/one" "$WORK/many" || fail "jobs $name: --jobs $j differs from --jobs 1"
+  done
+  [ "$(wc -l <"$WORK/one")" -gt 2000 ] || fail "jobs $name: only $(wc -l <"$WORK/one") lines"
+}
+jobs_case forward 0 --start "01/01/2000 00:00:00.00" --end "01/06/2000 00:00:00.00" --step "0 01:00:00.00"
+jobs_case backward-topocentric 0 --satellite J9 --topocentric --time TT \
+  --start "01/06/2030 00:00:00.00" --end "01/01/2030 00:00:00.00" --step "0 00:45:00.00"
+jobs_case csv 0 --csv --start "01/01/2040 00:00:00.00" --end "01/03/2040 00:00:00.00" --step "0 00:30:00.00"
+jobs_case stop 1 --time TT --start "03/01/1900 00:00:00.00" --end "01/01/1900 00:00:00.00" --step "0 00:01:00.00"
+tail -c "$(wc -c <"$WORK/stop")" "$WORK/many" | cmp -s - "$WORK/stop" || fail "jobs stop: no stop line at the end"
+
 # A missing satellite file.
 rm "$D/J13.XYZ"
 expect missing-satellite 1 err "J13.XYZ: File not found." -- --data "$D" --satellite J13
+
+# --- Output that cannot be written: a message and status 1, never 0.
+if [ -w /dev/full ]; then
+  for run in table csv help; do
+    case $run in
+      table) args=(--data "$D") ;;
+      csv) args=(--data "$D" --csv --start 01/01/2000 --end 10/01/2000 --step "0 01:00:00.00") ;;
+      help) args=(--help) ;;
+    esac
+    (cd "$WORK/empty" && "$TOOL" "${args[@]}" >/dev/full 2>"$WORK/err")
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "> /dev/full ($run): exit status $rc, expected 1"
+    grep -q "^orvane-table: cannot write the output: No space left on device$" "$WORK/err" ||
+      fail "> /dev/full ($run): $(cat "$WORK/err")"
+    [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "> /dev/full ($run): one line on standard error"
+  done
+else
+  echo "skipped: no writable /dev/full"
+fi
+
+# --- Hostile date and time texts: each number position holds a digit (a
+# date's number may stand after blanks), else the dialogs' message, status 2.
+while IFS='|' read -r option value message; do
+  [ -n "$option" ] || continue
+  case $option in
+    --start) expect "hostile $option '$value'" 2 err "$option: $message" -- --start "$value" ;;
+    --end) expect "hostile $option '$value'" 2 err "$option: $message" -- --end "$value" --step "1 00:00:00.00" ;;
+    --step) expect "hostile $option '$value'" 2 err "$option: $message" -- --end "02/01/2000" --step "$value" ;;
+  esac
+done <<'TABLE'
+--start|1a/01/2000 00:00:00.00|Error : Invalid starting date 
+--start|-1/01/2000 00:00:00.00|Error : Invalid starting date 
+--start|+1/01/2000 00:00:00.00|Error : Invalid starting date 
+--start|0x/01/2000|Error : Invalid starting date 
+--start|01/1a/2000|Error : Invalid starting date 
+--start|01/01/2e03|Error : Invalid starting date 
+--start|01/01/-200|Error : Invalid starting date 
+--start|1 /01/2000|Error : Invalid starting date 
+--start|01/0 /2000|Error : Invalid starting date 
+--start|01/01/20 0|Error : Invalid starting date 
+--start|  /01/2000|Error : Invalid starting date 
+--start|01/  /2000|Error : Invalid starting date 
+--start|01/01/    |Error : Invalid starting date 
+--start|01/01/2000 23:59:5x.99|Error : Invalid starting time 
+--start|01/01/2000 -1:00:00.00|Error : Invalid starting time 
+--start|01/01/2000 +1:00:00.00|Error : Invalid starting time 
+--start|01/01/2000 1 :00:00.00|Error : Invalid starting time 
+--start|01/01/2000  1:00:00.00|Error : Invalid starting time 
+--start|01/01/2000 12:  :00.00|Error : Invalid starting time 
+--start|01/01/2000 12:00:00. 0|Error : Invalid starting time 
+--start|01/01/2000 1e:00:00.00|Error : Invalid starting time 
+--start|01/01/2000 12:00:00,00|expected "dd/mm/yyyy hh:mm:ss.ss"
+--start|01-01-2000|expected "dd/mm/yyyy hh:mm:ss.ss"
+--end|02/01/20x0 00:00:00.00|Error : Invalid ending date 
+--end|02/01/2000 0x:00:00.00|Error : Invalid ending time 
+--step|1 0x:00:00.00|Error : Invalid tab interval time 
+--step|1 00:00:-1.00|Error : Invalid tab interval time 
+--step|-1 00:00:00.00|Error : Invalid number of days 
+--step| 1 00:00:00.00|Error : Invalid number of days 
+--step|1a 00:00:00.00|Error : Invalid number of days 
+TABLE
+# What the dialogs would take: a number after blanks, an untouched time.
+(cd "$WORK/empty" && "$TOOL" --data "$D" --start "01/01/2000 00:00:00.00" >"$WORK/zero") || fail "plain date"
+for value in " 1/ 1/2000 00:00:00.00" "01/01/2000   :  :  .  " "01/01/2000" "1/01/2000 00:00:00.00"; do
+  [ "${#value}" -ge 10 ] || continue
+  if [ "$value" = "1/01/2000 00:00:00.00" ]; then
+    expect "short date" 2 err 'expected "dd/mm/yyyy hh:mm:ss.ss"' -- --start "$value"
+    continue
+  fi
+  (cd "$WORK/empty" && "$TOOL" --data "$D" --start "$value" >"$WORK/same" 2>"$WORK/err") ||
+    fail "'$value' refused: $(cat "$WORK/err")"
+  cmp -s "$WORK/same" "$WORK/zero" || fail "'$value' is not 01/01/2000 00:00:00.00"
+done
+
+# --- Arguments in messages: quoted, control characters written out, cut.
+expect newline-in-argument 2 err 'unknown option "--x\ny" (see --help)' -- $'--x\ny'
+long=$(head -c 131000 /dev/zero | tr '\0' 'x')
+expect long-argument 2 err '"...' -- --satellite "$long"
+[ "$(wc -c <"$WORK/err")" -lt 200 ] || fail "long-argument: a line of $(wc -c <"$WORK/err") bytes"
+expect long-longitude 2 err "xxx'... is not a valid floating point value" -- --topocentric --longitude "$long"
+[ "$(wc -c <"$WORK/err")" -lt 200 ] || fail "long-longitude: a line of $(wc -c <"$WORK/err") bytes"
+expect tab-in-time 2 err '--time: expected UT or TT, got "U\tT"' -- --time $'U\tT'
+expect long-start 2 err 'expected "dd/mm/yyyy hh:mm:ss.ss", got "xxxx' -- --start "$long"
+[ "$(wc -c <"$WORK/err")" -lt 200 ] || fail "long-start: a line of $(wc -c <"$WORK/err") bytes"
+
+# --- A site name holds at most 255 characters, as texts do.
+name=$(printf 'N%.0s' $(seq 300))
+expect long-site-name 0 out "Location :" -- --data "$D" --topocentric --site-name "$name"
+[ "$(grep -a '^Location :' "$WORK/out" | tr -d '\r')" = "Location :$(printf 'N%.0s' $(seq 255))" ] ||
+  fail "long-site-name: $(grep -a '^Location :' "$WORK/out" | wc -c) bytes"
+
+# --- A data directory that is not there: a usage error naming it.
+expect missing-data-directory 2 err '--data: no directory "'"$WORK"'/nowhere"' -- --data "$WORK/nowhere"
+expect data-is-a-file 2 err 'is not a directory' -- --data "$D/EMB.XYZ"
+
+# --- Damaged and hostile position files, each with its message, status 1.
+# data_with NAME: a copy of the data set in $WORK/NAME, printed.
+data_with() { rm -rf "${WORK:?}/$1" && cp -r "$D" "$WORK/$1" && echo "$WORK/$1"; }
+# block FILE B: block B (from 0) of a position file.
+block() { awk -v b="$2" '/^X coordinate/ { n++ } n == b + 1' "$1"; }
+blocks() { grep -c '^X coordinate' "$1"; }
+[ "$(blocks "$D/J6.XYZ")" -eq 3 ] || fail "the test data's J6.XYZ has $(blocks "$D/J6.XYZ") blocks, not 3"
+
+R=$(data_with removed)
+{ block "$D/J6.XYZ" 0; block "$D/J6.XYZ" 2; } >"$R/J6.XYZ"
+expect block-removed 1 err \
+  "orvane-table: J6.XYZ, block 1: starts at 2455020.5 instead of 2435020.5 (2415020.5 + 1 x 20000 days): a block is missing, repeated or out of order." \
+  -- --data "$R"
+R=$(data_with repeated)
+{ block "$D/J6.XYZ" 0; block "$D/J6.XYZ" 0; block "$D/J6.XYZ" 1; block "$D/J6.XYZ" 2; } >"$R/J6.XYZ"
+expect block-repeated 1 err "orvane-table: J6.XYZ, block 1: starts at 2415020.5 instead of 2435020.5" -- --data "$R"
+[ ! -s "$WORK/out" ] || [ "$(grep -c ' at ' "$WORK/out")" -eq 0 ] || fail "block-repeated: a table line was printed"
+R=$(data_with huge-length)
+sed '2,$s/^2415020.5 20000 0/2415020.5 1e308 0/' "$D/J6.XYZ" >"$R/J6.XYZ"
+expect length-1e308 1 err "J6.XYZ, block 0, coordinate X: block length 1e+308 is outside 0 to 10000000 days." -- --data "$R"
+sed 's/^2415020.5 20000 0/2415020.5 4294967296 0/' "$D/J6.XYZ" >"$R/J6.XYZ"
+expect length-2^32 1 err "block length 4294967296 is outside 0 to 10000000 days." -- --data "$R"
+
+R=$(data_with fifo)
+rm "$R/J6.XYZ" && mkfifo "$R/J6.XYZ"
+expect fifo 1 err "orvane-table: J6.XYZ: File access denied (a FIFO, not a regular file)." -- --data "$R"
+rm "$R/J6.XYZ" && ln -s /dev/zero "$R/J6.XYZ"
+expect dev-zero 1 err "orvane-table: J6.XYZ: File access denied (a character device, not a regular file)." -- --data "$R"
+rm "$R/J6.XYZ" && mkdir "$R/J6.XYZ"
+expect directory 1 err "orvane-table: J6.XYZ: File access denied (a directory, not a regular file)." -- --data "$R"
+R=$(data_with big)
+truncate -s 100M "$R/J6.XYZ"
+expect 100-MB 1 err \
+  "orvane-table: J6.XYZ: 104857600 bytes or more, larger than the 64 MB a position file may have." -- --data "$R"
+
+R=$(data_with numeric)
+sed '20s/.*/1.0e1O 0/' "$D/J6.XYZ" >"$R/J6.XYZ"
+sed -n 20p "$R/J6.XYZ" | grep -q '^1.0e1O 0$' || fail "numeric: the damaged line is not line 20"
+expect invalid-numeric 1 err \
+  'orvane-table: J6.XYZ: Invalid numeric input (block 1, line 20: "1.0e1O" is not a number).' -- --data "$R"
+head -c 100 "$D/J6.XYZ" >"$R/J6.XYZ"
+expect beyond-end 1 err \
+  "orvane-table: J6.XYZ: Read beyond end of file (block 0, line $(($(wc -l <"$R/J6.XYZ") + 1)): the file ends there)." \
+  -- --data "$R"
+tr -d '\n' <"$D/J6.XYZ" >"$R/J6.XYZ"
+expect cr-only 1 err "its lines end in a carriage return (CR) alone, without a line feed (LF)" -- --data "$R"
+grep -q "Read beyond end of file (block 0, line 1" "$WORK/err" || fail "cr-only: $(cat "$WORK/err")"
+
+# A satellite file whose constant puts it 1e7 au away: the stop line, and
+# on standard error the file whose values took the light time out.
+R=$(data_with far)
+sed 's/^100000000 0/100000000000000000 0/' "$D/J6.XYZ" >"$R/J6.XYZ"
+expect far-satellite 1 err \
+  "orvane-table: J6.XYZ: a light time of 57755.2 days, from a distance of 1e+07 au: J6.XYZ gives a vector of 1e+07 au." \
+  -- --data "$R"
+tail -c "$(wc -c <"$WORK/stop")" "$WORK/out" | cmp -s - "$WORK/stop" || fail "far-satellite: no stop line"
+# Real positions that look before the first date: the stop line alone.
+expect stop-alone 1 out "" -- --data "$D" --time TT --start "01/01/1900 00:00:00.00"
+[ ! -s "$WORK/err" ] || fail "stop-alone: $(cat "$WORK/err")"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,12 +1,14 @@
-#include "ephemeris/astrometric_place.h"
+#include "core/ephemeris/astrometric_place.h"
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
 #include "fixtures.h"
 
 namespace orvane {
@@ -16,7 +18,7 @@ using testing::ConstantBlock;
 using testing::FileText;
 using testing::WriteFile;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = Pi;
 
 // A run state over files written for the test: BARYCENT zero, the Earth at
 // `earth`, Jupiter at `jupiter`, the satellite at `satellite` from Jupiter,
@@ -30,12 +32,26 @@ class PlaceTest : public ::testing::Test {
     WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, earth[0], earth[1], earth[2])}));
     WriteFile(dir_ / "JUPITER.XYZ", FileText({ConstantBlock(first, 0, jupiter[0], jupiter[1], jupiter[2])}));
     WriteFile(dir_ / "J6.XYZ", FileText({ConstantBlock(first, 60000, satellite[0], satellite[1], satellite[2])}));
-    RunState.DataDirectory = dir_.string();
-    InitRunState();
+    eph_.Open(dir_.string());
   }
-  void TearDown() override { RunState.DataDirectory.clear(); }
+
+  // The place of J6 from the Earth's centre and from a site.
+  void GeocentricPlace(double tt, double& ra, double& dec, double& jov, double& dist) {
+    Unpack(orvane::GeocentricPlace(eph_, 6, tt), ra, dec, jov, dist);
+  }
+  void TopocentricPlace(double tt, double& ra, double& dec, double& jov, double& dist, double rhoCosPhi,
+                        double rhoSinPhi, double westLongitude) {
+    Unpack(orvane::TopocentricPlace(eph_, 6, tt, rhoCosPhi, rhoSinPhi, westLongitude), ra, dec, jov, dist);
+  }
+  static void Unpack(const Place& p, double& ra, double& dec, double& jov, double& dist) {
+    ra = p.ra;
+    dec = p.dec;
+    jov = p.jovicentricDistance;
+    dist = p.distance;
+  }
 
   std::filesystem::path dir_;
+  Ephemeris eph_;
 };
 
 TEST_F(PlaceTest, DirectionAndDistances) {
@@ -96,6 +112,81 @@ TEST_F(PlaceTest, PositionsThatAreNotFiniteEndTheIteration) {
   EXPECT_THROW(GeocentricPlace(2451545.0, ra, dec, jov, dist), ConvergenceError);
 }
 
+// The message of the error that a place at tt raises, with its type.
+template <typename E>
+std::string MessageOf(const std::function<void()>& place) {
+  try {
+    place();
+  } catch (const E& e) {
+    if constexpr (std::is_same_v<E, ValidityError>) return e.cause();
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("another error: ") + e.what();
+  }
+  return "no error";
+}
+
+TEST_F(PlaceTest, ImpossiblePlacesNameTheFileWhoseValuesMadeThem) {
+  double ra, dec, jov, dist;
+  auto geocentric = [&] { GeocentricPlace(2451545.0, ra, dec, jov, dist); };
+  // A distance that squares beyond the doubles: the longest vector's file.
+  Write({1, 0, 0}, {1e290, 1e290, 0}, {0, 0, 0});
+  EXPECT_EQ(MessageOf<ConvergenceError>(geocentric),
+            "Light-time iteration: the positions are not finite numbers (JUPITER.XYZ gives a vector of "
+            "1.41421e+290 au)");
+  // A frequency whose arguments overflow: the satellite's vector is not a number.
+  dir_ = testing::FreshDirectory("place_nan");
+  const double first = 2415020.5;
+  testing::BlockText moon = ConstantBlock(first, 60000, 0.01, 0, 0);
+  moon.y.groups = {{{1e9, 0, 1e308}}};
+  WriteFile(dir_ / "BARYCENT.XYZ", FileText({ConstantBlock(first, 0, 0, 0, 0)}));
+  WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, 1, 0, 0)}));
+  WriteFile(dir_ / "JUPITER.XYZ", FileText({ConstantBlock(first, 0, 5, 0, 0)}));
+  WriteFile(dir_ / "J6.XYZ", FileText({moon}));
+  eph_.Open(dir_.string());
+  EXPECT_EQ(MessageOf<ConvergenceError>(geocentric),
+            "Light-time iteration: the positions are not finite numbers (J6.XYZ gives a vector that is not a "
+            "finite number)");
+  // A satellite 1e7 au from Jupiter: the light time leaves the validity
+  // interval, and the stop says whose values took it there.
+  Write({1, 0, 0}, {5, 0, 0}, {0, 1e7, 0});
+  EXPECT_EQ(MessageOf<ValidityError>(geocentric),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: J6.XYZ gives a vector of 1e+07 au");
+  Write({0, 0, 0}, {-8e6, 6e6, 0}, {0, 0, 0.2});
+  EXPECT_EQ(MessageOf<ValidityError>(geocentric),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: JUPITER.XYZ gives a vector of 1e+07 au");
+  Write({0, 2e7, 0}, {5, 0, 0}, {0, 0, 0.2});
+  EXPECT_NE(MessageOf<ValidityError>(geocentric).find(": EMB.XYZ gives a vector of 2e+07 au"), std::string::npos);
+  // ... or the site's.
+  Write({1, 0, 0}, {5, 0, 0}, {0, 0, 0.1});
+  EXPECT_EQ(MessageOf<ValidityError>([&] { TopocentricPlace(2451545.0, ra, dec, jov, dist, 1e7, 0, 0); }),
+            "a light time of 57755.2 days, from a distance of 1e+07 au: the site gives a vector of 1e+07 au");
+  // Real distances that look before the first date have nobody to blame.
+  EXPECT_EQ(MessageOf<ValidityError>([&] { GeocentricPlace(2415020.5 + 0.01, ra, dec, jov, dist); }), "");
+}
+
+TEST_F(PlaceTest, IterationThatDoesNotSettleNamesTheFileThatKeepsMoving) {
+  double ra, dec, jov, dist;
+  auto geocentric = [&] { GeocentricPlace(2451545.0, ra, dec, jov, dist); };
+  const double first = 2415020.5;
+  // 10 au swinging at 1e4 rad/day: every light time finds another position.
+  for (const char* name : {"JUPITER.XYZ", "J6.XYZ"}) {
+    dir_ = testing::FreshDirectory(std::string("place_swing_") + name);
+    testing::BlockText jupiter = ConstantBlock(first, 0, 5, 0, 0);
+    testing::BlockText moon = ConstantBlock(first, 60000, 0, 0, 0);
+    (std::string(name) == "J6.XYZ" ? moon : jupiter).y.groups = {{{1e11, 0, 1e4}}};
+    WriteFile(dir_ / "BARYCENT.XYZ", FileText({ConstantBlock(first, 0, 0, 0, 0)}));
+    WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, 60000, 1, 0, 0)}));
+    WriteFile(dir_ / "JUPITER.XYZ", FileText({jupiter}));
+    WriteFile(dir_ / "J6.XYZ", FileText({moon}));
+    eph_.Open(dir_.string());
+    const std::string m = MessageOf<ConvergenceError>(geocentric);
+    EXPECT_EQ(m.find("Light-time iteration does not converge after 50 passes (" + std::string(name) + " gives positions "),
+              0u)
+        << m;
+  }
+}
+
 TEST_F(PlaceTest, LightTimeTakesJupiterAndTheSatelliteEarlier) {
   // Jupiter moves along y at 0.01 au/day (a polynomial in e over one
   // length-60000 block); the place must show it where it was tau earlier.
@@ -112,8 +203,7 @@ TEST_F(PlaceTest, LightTimeTakesJupiterAndTheSatelliteEarlier) {
   WriteFile(dir_ / "EMB.XYZ", FileText({ConstantBlock(first, L, 0, 0, 0)}));
   WriteFile(dir_ / "JUPITER.XYZ", FileText({j}));
   WriteFile(dir_ / "J6.XYZ", FileText({ConstantBlock(first, L, 0, 0, 0)}));
-  RunState.DataDirectory = dir_.string();
-  InitRunState();
+  eph_.Open(dir_.string());
   const double tt = 2451545.0;
   double ra, dec, jov, dist;
   GeocentricPlace(tt, ra, dec, jov, dist);

@@ -1,4 +1,4 @@
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/ephemeris_table.h"
+#include "core/table/ephemeris_table.h"
 
 namespace orvane {
 namespace {

@@ -1,7 +1,7 @@
 // Earth orientation checked against ERFA's implementation of the same IAU
 // models (nutation 1980, obliquity 1980, precession 1976, GMST 1982 with the
 // 1994 equation of the equinoxes).
-#include "ephemeris/earth_orientation.h"
+#include "core/ephemeris/earth_orientation.h"
 
 #include <erfa.h>
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 
 namespace orvane {
 namespace {
@@ -69,13 +69,38 @@ TEST(EarthOrientation, NutationSeriesIsTheIau1980Table) {
 }
 
 TEST(EarthOrientation, NutationCacheKeepsTheValue) {
-  double a1, b1, a2, b2;
-  Nutation(2451000.25, a1, b1);
-  const long before = NutationEvaluations();
-  Nutation(2451000.25, a2, b2);
-  EXPECT_EQ(NutationEvaluations(), before);
+  EarthOrientation cached;
+  double a1, b1, a2, b2, a3, b3;
+  cached.Nutation(2451000.25, a1, b1);
+  const long before = cached.NutationEvaluations();
+  cached.Nutation(2451000.25, a2, b2);
+  EXPECT_EQ(cached.NutationEvaluations(), before);
   EXPECT_EQ(a1, a2);
   EXPECT_EQ(b1, b2);
+  // A second instant keeps the first: the UT and the TT of one place.
+  cached.Nutation(2451000.25 + 7e-4, a3, b3);
+  cached.Nutation(2451000.25, a2, b2);
+  EXPECT_EQ(cached.NutationEvaluations(), before + 1);
+  EXPECT_EQ(a1, a2);
+  // The cached values are the series' own.
+  Nutation(2451000.25 + 7e-4, a2, b2);
+  EXPECT_EQ(a3, a2);
+  EXPECT_EQ(b3, b2);
+}
+
+TEST(EarthOrientation, CachedObserverIsTheObserver) {
+  EarthOrientation cached;
+  const double rc = 0.65947 * 6378.14 / 149597870.0, rs = 0.74922 * 6378.14 / 149597870.0;
+  for (double tt : Instants()) {
+    double a[3], b[3], c[3];
+    ObserverVector(rc, rs, -2.33717, tt, a);
+    cached.ObserverVector(rc, rs, -2.33717, tt, b);
+    cached.ObserverVector(rc, rs, -2.33717, tt, c);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(a[i], b[i]);
+      EXPECT_EQ(b[i], c[i]);
+    }
+  }
 }
 
 TEST(EarthOrientation, MeanObliquityAgreesWithErfa) {

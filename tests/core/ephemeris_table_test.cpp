@@ -1,12 +1,13 @@
-#include "document/ephemeris_table.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
 
 #include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include "core/state/run_state.h"
+#include "core/ephemeris/errors.h"
 #include "fixtures.h"
 
 namespace orvane {

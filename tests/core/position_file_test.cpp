@@ -1,12 +1,18 @@
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/errors.h"
 #include <random>
 #include "fixtures.h"
 
@@ -408,6 +414,269 @@ TEST_F(PositionFileTest, CoordinatesWithTheSameFrequenciesShareTheirSines) {
   EXPECT_NEAR(w[0], poisson(all.x.groups), 1e-15);
   EXPECT_NEAR(w[1], poisson(all.y.groups), 1e-15);
   EXPECT_NEAR(w[2], poisson(all.z.groups), 1e-15);
+}
+
+// The blocks of NumberedBlocks(count) as texts of their own.
+std::vector<std::string> BlockTexts(int count, double length = 100.0) {
+  std::vector<std::string> texts;
+  for (int b = 0; b < count; ++b)
+    texts.push_back(FileText({ConstantBlock(kFirst + b * length, length, b + 1, -1, 0.5)}));
+  return texts;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& p : parts) text += p;
+  return text;
+}
+
+// The FormatError text of evaluating at t, or "" when it evaluates.
+std::string FormatErrorAt(PositionFile& file, bool& fresh, double t) {
+  double xyz[3];
+  try {
+    file.Evaluate(t, xyz, fresh);
+  } catch (const FormatError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST_F(PositionFileTest, BlocksOutOfTheirPlaceAreRefusedWithFileBlockAndStarts) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(std::vector<std::string>)> damage;
+    int refused;  // the first block out of its place
+    const char* found;
+    const char* expected;
+  } cases[] = {
+      {"block 3 removed", [](std::vector<std::string> b) { b.erase(b.begin() + 3); return b; }, 3, "2415420.5",
+       "2415320.5"},
+      {"block 3 repeated", [](std::vector<std::string> b) { b.insert(b.begin() + 3, b[3]); return b; }, 4,
+       "2415320.5", "2415420.5"},
+      {"blocks 2 and 3 swapped", [](std::vector<std::string> b) { std::swap(b[2], b[3]); return b; }, 2,
+       "2415320.5", "2415220.5"},
+      {"block 0 removed", [](std::vector<std::string> b) { b.erase(b.begin()); return b; }, 0, "2415120.5",
+       "2415020.5"},
+  };
+  for (int index : {2, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      OpenText(Joined(c.damage(BlockTexts(8))), index);
+      const double before = kFirst + 100.0 * c.refused - 50.0;
+      if (c.refused > 0) {
+        EXPECT_EQ(At(before)[0], c.refused) << "the blocks before it are read";
+      }
+      // Reaching any later block goes through the one out of place.
+      const std::string m = FormatErrorAt(file_, fresh_, kFirst + 100.0 * 6 + 50.0);
+      EXPECT_NE(m.find("TEST.XYZ, block " + std::to_string(c.refused) + ": starts at " + c.found + " instead of " +
+                       c.expected),
+                std::string::npos)
+          << m;
+      EXPECT_NE(m.find("2415020.5 + " + std::to_string(c.refused) + " x 100 days"), std::string::npos) << m;
+      if (c.refused > 0) {
+        EXPECT_EQ(file_.CurrentBlockIndex(), c.refused - 1) << "the block in memory stays";
+        EXPECT_EQ(At(before)[0], c.refused);
+      }
+    }
+  }
+  // Files of one block (1 and 3) hold no numbering: a start of their own is theirs.
+  OpenText(FileText({ConstantBlock(kFirst - 100, 60000, 7, 0, 0)}), 3);
+  EXPECT_EQ(At(2451545.0)[0], 7.0);
+}
+
+TEST_F(PositionFileTest, StartsAreComparedToAMillionthOfTheLength) {
+  for (const auto& [shift, accepted] : {std::pair{0.9e-4, true}, std::pair{-0.9e-4, true}, std::pair{1.1e-4, false},
+                                        std::pair{-1.1e-4, false}}) {
+    std::vector<BlockText> blocks;
+    for (int b = 0; b < 3; ++b) blocks.push_back(ConstantBlock(kFirst + b * 100.0, 100.0, b + 1, 0, 0));
+    blocks[2].start += shift;
+    OpenText(FileText(blocks));
+    const std::string m = FormatErrorAt(file_, fresh_, kFirst + 250.0);
+    EXPECT_EQ(m.empty(), accepted) << shift << ": " << m;
+    if (accepted) {
+      EXPECT_EQ(At(kFirst + 250.0)[0], 3.0);
+    }
+  }
+}
+
+TEST_F(PositionFileTest, BlockOfAnotherLengthIsRefused) {
+  std::vector<BlockText> blocks;
+  for (int b = 0; b < 4; ++b) blocks.push_back(ConstantBlock(kFirst + b * 100.0, 100.0, b + 1, 0, 0));
+  blocks[2].length = 150.0;  // in its place, but longer than the others
+  OpenText(FileText(blocks));
+  EXPECT_EQ(At(kFirst + 150)[0], 2.0);
+  const std::string m = FormatErrorAt(file_, fresh_, kFirst + 250.0);
+  EXPECT_NE(m.find("TEST.XYZ, block 2: length 150 days differs from block 0's 100"), std::string::npos) << m;
+}
+
+TEST_F(PositionFileTest, AbsurdBlockLengthsAreRefused) {
+  for (const char* token : {"1e308", "4294967296", "10000000.5", "-100"}) {
+    for (int index : {1, 2, 3, 4}) {
+      OpenText(WithBadLength(token), index);
+      const std::string m = FormatErrorAt(file_, fresh_, kFirst + 50);
+      EXPECT_NE(m.find("TEST.XYZ, block 0, coordinate X: block length"), std::string::npos) << token << " " << m;
+      EXPECT_NE(m.find("is outside 0 to 10000000 days"), std::string::npos) << m;
+    }
+  }
+  // The longest accepted: a one-block file spanning MaxBlockLength days.
+  OpenText(FileText({ConstantBlock(kFirst, MaxBlockLength, 4, 0, 0)}), 1);
+  EXPECT_EQ(At(2451545.0)[0], 4.0);
+}
+
+TEST_F(PositionFileTest, InstantOutsideTheSpanOfItsBlockIsRefused) {
+  // JUPITER.XYZ's one block ends before the validity interval does.
+  OpenText(FileText({ConstantBlock(kFirst, 1000, 5, 0, 0)}), 3);
+  EXPECT_EQ(At(kFirst + 1000)[0], 5.0) << "the span's end is in it";
+  const std::string m = FormatErrorAt(file_, fresh_, kFirst + 1001);
+  EXPECT_NE(m.find("TEST.XYZ, block 0: the instant 2416021.5 lies outside the block's span, 2415020.5 to 2416020.5"),
+            std::string::npos)
+      << m;
+  // A block whose series run in days from its start (length 0) has no span.
+  OpenText(FileText({ConstantBlock(2451545.0, 0, 1, 0, 0)}), 1);
+  EXPECT_EQ(At(kFirst)[0], 1.0);
+}
+
+TEST_F(PositionFileTest, ReadErrorsNameTheBlockAndTheLine) {
+  // Block 1's Y header (its line 2) holds a length that is not a number.
+  std::vector<std::string> blocks = BlockTexts(3);
+  const size_t y = blocks[1].find("Y coordinate");
+  const size_t header = blocks[1].find("\r\n", y) + 2;
+  const size_t blank = blocks[1].find(' ', header);
+  blocks[1].replace(blank + 1, 3, "1O0");
+  const long lines0 = static_cast<long>(std::count(blocks[0].begin(), blocks[0].end(), '\n'));
+  const long ylines = static_cast<long>(std::count(blocks[1].begin(), blocks[1].begin() + y, '\n'));
+  OpenText(Joined(blocks));
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+  try {
+    At(kFirst + 150);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "Invalid numeric input") << "the run-time library's text";
+    EXPECT_EQ(e.file(), "TEST.XYZ");
+    EXPECT_EQ(e.detail(), "block 1, line " + std::to_string(lines0 + ylines + 2) + ": \"1O0\" is not a number");
+  }
+  // A file cut inside block 1: the line where it ends.
+  std::string cut = BlockTexts(2)[0] + BlockTexts(2)[1].substr(0, 40);
+  OpenText(cut);
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+  try {
+    At(kFirst + 150);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "Read beyond end of file");
+    const long last = static_cast<long>(std::count(cut.begin(), cut.end(), '\n')) + 1;
+    EXPECT_EQ(e.detail(), "block 1, line " + std::to_string(last) + ": the file ends there");
+  }
+  // A long token is cut, control bytes written out.
+  OpenText(WithBadLength(std::string(100, 'x') + "\x01"));
+  try {
+    At(kFirst + 50);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.detail(), "block 0, line 2: \"" + std::string(40, 'x') + "\"... is not a number");
+  }
+  OpenText(WithBadLength("1\x7f"));
+  try {
+    At(kFirst + 50);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.detail(), "block 0, line 2: \"1\\x7F\" is not a number");
+  }
+}
+
+TEST_F(PositionFileTest, FileWithCarriageReturnsAloneSaysSo) {
+  std::string text = NumberedBlocks(2);
+  std::string cr;
+  for (char c : text)
+    if (c != '\n') cr += c;
+  OpenText(cr);
+  try {
+    At(kFirst + 50);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoReadBeyondEnd);
+    EXPECT_STREQ(e.what(), "Read beyond end of file");
+    EXPECT_NE(e.detail().find("carriage return (CR) alone, without a line feed (LF)"), std::string::npos)
+        << e.detail();
+  }
+  // A file cut short by a Ctrl-Z says where.
+  OpenText(NumberedBlocks(1) + "\r\n\x1a" + NumberedBlocks(2));
+  EXPECT_EQ(At(kFirst + 50)[0], 1.0);
+  try {
+    At(kFirst + 150);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_NE(e.detail().find("Ctrl-Z, byte 26, on line"), std::string::npos) << e.detail();
+    EXPECT_EQ(e.detail().find("carriage return"), std::string::npos) << e.detail();
+  }
+}
+
+// Opening `path` fails with IoError 5 and this detail.
+void ExpectNotRegular(const std::string& path, const std::string& kind) {
+  PositionFile f;
+  const auto begin = std::chrono::steady_clock::now();
+  try {
+    f.Open(path, 4, "J6.XYZ");
+    FAIL() << path;
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoAccessDenied) << path;
+    EXPECT_EQ(e.file(), "J6.XYZ");
+    EXPECT_EQ(e.detail(), kind + ", not a regular file") << path;
+  }
+  EXPECT_FALSE(f.IsOpen());
+  // Refused at once, not after waiting for a writer or reading without end.
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << path;
+}
+
+TEST_F(PositionFileTest, OnlyRegularFilesAreRead) {
+  const auto fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ExpectNotRegular(fifo.string(), "a FIFO");
+  ExpectNotRegular("/dev/zero", "a character device");
+  const auto link = dir_ / "zero-link";
+  std::filesystem::create_symlink("/dev/zero", link);
+  ExpectNotRegular(link.string(), "a character device");
+  ExpectNotRegular(dir_.string(), "a directory");
+  // A link to a regular file is read.
+  WriteFile(dir_ / "REAL.XYZ", NumberedBlocks(2));
+  std::filesystem::create_symlink(dir_ / "REAL.XYZ", dir_ / "LINK.XYZ");
+  PositionFile f;
+  f.Open((dir_ / "LINK.XYZ").string(), 2);
+  bool fresh = true;
+  double xyz[3];
+  f.Evaluate(kFirst + 150, xyz, fresh);
+  EXPECT_EQ(xyz[0], 2.0);
+}
+
+TEST_F(PositionFileTest, FilesAboveTheSizeLimitAreRefusedUnread) {
+  // Sparse files: their size costs no disk.
+  const auto big = dir_ / "BIG.XYZ";
+  for (const long long size : {100LL << 20, MaxPositionFileBytes + 1}) {
+    {
+      std::ofstream out(big, std::ios::binary);
+      out << NumberedBlocks(1);
+    }
+    ASSERT_EQ(::truncate(big.c_str(), size), 0);
+    PositionFile f;
+    const auto begin = std::chrono::steady_clock::now();
+    try {
+      f.Open(big.string(), 2, "J6.XYZ");
+      FAIL() << size;
+    } catch (const FormatError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "J6.XYZ: " + std::to_string(size) + " bytes or more, larger than the 64 MB a position file may have");
+    }
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << "not read";
+  }
+  // Exactly the limit is read: a block, then blanks (NUL bytes count as blanks).
+  ASSERT_EQ(::truncate(big.c_str(), MaxPositionFileBytes), 0);
+  PositionFile f;
+  f.Open(big.string(), 2, "J6.XYZ");
+  bool fresh = true;
+  double xyz[3];
+  f.Evaluate(kFirst + 50, xyz, fresh);
+  EXPECT_EQ(xyz[0], 1.0);
 }
 
 TEST(IoErrorText, MessagesOfTheRunTime) {

@@ -7,26 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/position_file.h"
+#include "core/state/run_state.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/position_file.h"
+#include "collect_sink.h"
 
 namespace orvane {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(ORVANE_SOURCE_DIR) / "data";
 
-class Collect : public EphemerisSink {
- public:
-  void AppendLine(const std::string& line) override { lines.push_back(line); }
-  void AppendInstant(const TableInstant& instant) override {
-    instants.push_back(instant);
-    EphemerisSink::AppendInstant(instant);
-  }
-  std::vector<std::string> lines;
-  std::vector<TableInstant> instants;
-};
+using testing::Collect;
 
 class ShippedData : public ::testing::Test {
  protected:

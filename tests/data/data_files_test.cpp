@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/errors.h"
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <swephexp.h>
 
 #include "builders.h"
-#include "ephemeris/errors.h"
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
 #include "horizons.h"
 #include "satellites.h"
 #include "series_fit.h"

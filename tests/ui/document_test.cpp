@@ -6,10 +6,11 @@
 #include <QTest>
 
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "document/edit_form.h"
-#include "document/ephemeris_table.h"
-#include "ephemeris/errors.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
+#include "core/ephemeris/errors.h"
 #include "ui_fixture.h"
 
 Q_DECLARE_METATYPE(orvane::TDateRec)
@@ -192,7 +193,7 @@ void DocumentTest::goSwitchesSatelliteFile() {
   QCOMPARE(LinesFrom(form_, banner_).first(), QString("Ephemerides of Satellite X"));
   QCOMPARE(RunState.CurrentSatellite, 5);
   QCOMPARE(RunState.PositionFileNames[4], std::string("J10.XYZ"));
-  QVERIFY(RunState.PositionFiles[4].IsOpen());
+  QVERIFY(RunState.PositionFiles(4).IsOpen());
   // The other window still asks for J6 and switches back.
   const int before = other->Lines().size();
   other->calculclick();
@@ -220,7 +221,7 @@ void DocumentTest::goFailingSwitchKeepsPreviousFile() {
   QCOMPARE(form_->Lines().size(), banner_);  // nothing written
   QCOMPARE(RunState.CurrentSatellite, 1);
   QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
-  QVERIFY(RunState.PositionFiles[4].IsOpen());
+  QVERIFY(RunState.PositionFiles(4).IsOpen());
   // J6 still works, and so does another satellite.
   form_->J61Click();
   ModalScript script;

@@ -1,5 +1,11 @@
 // Text files, the close question, editing commands and printing of the
 // document window.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +26,7 @@
 #include <QTextCursor>
 
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "document/edit_form.h"
 #include "platform/text_file.h"
 #include "platform/text_printer.h"
@@ -90,6 +96,55 @@ int PdfPages(const QString& pdf) {
   return -1;
 }
 
+// A tmpfs of `options` ("size=64k") mounted on a directory while the object
+// lives; only root may mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const QString& dir, const char* options) : dir_(QFile::encodeName(dir)) {
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", dir_.constData(), "tmpfs", 0, options) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  bool Resize(const char* options) {
+    return ::mount("tmpfs", dir_.constData(), "tmpfs", MS_REMOUNT, options) == 0;
+  }
+
+ private:
+  QByteArray dir_;
+  bool mounted_ = false;
+};
+
+// Files of this process may not grow beyond `bytes` while the object lives:
+// a write past it fails with "File too large" (the signal it raises is
+// ignored), as a full disk fails a write, without root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+  bool ok_ = false;
+};
+
+// Every name in a directory, hidden ones too.
+QStringList Entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 }  // namespace
 
 class FileTest : public QObject {
@@ -110,6 +165,12 @@ class FileTest : public QObject {
   void saveNewWindowThenSaveWithBackup();
   void saveKeepsBytesAndLongLines();
   void savingABakFileMakesNoBackup();
+  void failedSaveKeepsFileBackupAndText_data();
+  void failedSaveKeepsFileBackupAndText();
+  void failedBackupKeepsFileBackupAndText();
+  void savingANewFileLeavesAnOlderBackupAlone();
+  void savingThroughASymbolicLink();
+  void backupThatIsALinkToTheFile();
   void readOnlyFileGoesToSaveAs();
   void closeQuestion_data();
   void closeQuestion();
@@ -143,6 +204,17 @@ void FileTest::filesAreReadAsLinesByteForByte() {
   for (const Case& c : cases) {
     QVERIFY(WriteBytes(path, c.bytes));
     QCOMPARE(platform::ReadTextLines(path), c.lines);
+  }
+  // What is not a regular file is refused at once, unread.
+  const QString fifo = data_->FilePath("fifo.txt");
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& special : {fifo, QString("/dev/zero"), data_->Path()}) {
+    try {
+      platform::ReadTextLines(special);
+      QFAIL(qPrintable(special));
+    } catch (const platform::FileError& e) {
+      QCOMPARE(QString::fromLatin1(e.what()), "Cannot open file " + special);
+    }
   }
   QCOMPARE(platform::BackupName("/d/x.txt"), QString("/d/x.BAK"));
   QCOMPARE(platform::BackupName("/d.e/x"), QString("/d.e/x.BAK"));
@@ -220,6 +292,165 @@ void FileTest::savingABakFileMakesNoBackup() {
     QCOMPARE(QDir(data_->Path()).entryList({stem + "*"}), QStringList{name});
     QVERIFY(script.Unexpected().isEmpty());
   }
+}
+
+void FileTest::failedSaveKeepsFileBackupAndText_data() {
+  QTest::addColumn<bool>("tmpfs");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("full file system (64 KB tmpfs)") << true << "No space left on device";
+  QTest::newRow("file size limit (40 KB)") << false << "File too large";
+}
+
+void FileTest::failedSaveKeepsFileBackupAndText() {
+  QFETCH(bool, tmpfs);
+  QFETCH(QString, reason);
+  const QString dir = data_->FilePath("disk");
+  QVERIFY(QDir().mkpath(dir));
+  std::unique_ptr<SmallFileSystem> disk;
+  if (tmpfs) {
+    disk = std::make_unique<SmallFileSystem>(dir, "size=64k");
+    if (!disk->Mounted()) QSKIP("no tmpfs can be mounted here (only root may)");
+  }
+  const QString path = dir + "/x.txt";
+  const QString backup = dir + "/x.BAK";
+  const QByteArray older = QByteArray("older version\r\n").repeated(700);  // 10 KB
+  const QByteArray old = QByteArray("old version\r\n").repeated(800);      // 10 KB
+  QVERIFY(WriteBytes(backup, older));
+  QVERIFY(WriteBytes(path, old));
+  TEditForm* form = frame_->NewChild();
+  form->Open(path);
+  QTextCursor cursor(form->Memo1->document());
+  cursor.beginEditBlock();
+  for (int i = 0; i < 1000; ++i) TEditForm::AppendLine(cursor, QString("new line %1").arg(i).leftJustified(80, '.'));
+  cursor.endEditBlock();
+  const QStringList text = form->Lines();
+  QVERIFY(WithCrLf(text).size() > 85000);
+  QVERIFY(form->Memo1->document()->isModified());
+  // Twice: a second failed save must not make a fragment the backup either.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (!tmpfs) {
+        limit = std::make_unique<FileSizeLimit>(40 * 1024);
+        QVERIFY(limit->Ok());
+      }
+      QVERIFY(!form->Save1Click());
+    }
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+    QCOMPARE(script.Seen()[0].text, "Cannot create file " + path + " (" + reason + ").");
+    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(ReadBytes(backup), older);
+    QCOMPARE(Entries(dir), (QStringList{"x.BAK", "x.txt"}));
+    QCOMPARE(form->Lines(), text);
+    QVERIFY(form->Memo1->document()->isModified());
+    QCOMPARE(form->windowTitle(), QString("x.txt"));
+  }
+  // With room again, the same Save goes through and rotates the versions.
+  if (tmpfs) QVERIFY(disk->Resize("size=1m"));
+  {
+    ModalScript script;
+    QVERIFY(form->Save1Click());
+    QVERIFY(script.Seen().isEmpty() && script.Unexpected().isEmpty());
+  }
+  QCOMPARE(ReadBytes(path), WithCrLf(text));
+  QCOMPARE(ReadBytes(backup), old);
+  QCOMPARE(Entries(dir), (QStringList{"x.BAK", "x.txt"}));
+  QVERIFY(!form->Memo1->document()->isModified());
+}
+
+void FileTest::failedBackupKeepsFileBackupAndText() {
+  // A directory stands where the backup would go: renaming the old file
+  // onto it fails after the new text was written.
+  const QString path = data_->FilePath("y.txt");
+  const QString backup = data_->FilePath("y.BAK");
+  const QByteArray old = "the previous text\r\n";
+  QVERIFY(WriteBytes(path, old));
+  QVERIFY(QDir().mkdir(backup));
+  QVERIFY(WriteBytes(backup + "/inside", "kept"));
+  TEditForm* form = frame_->NewChild();
+  form->Open(path);
+  form->AppendLine("a new line");
+  const QStringList text = form->Lines();
+  const QStringList before = Entries(data_->Path());
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].text, "Cannot create file " + backup + " (Is a directory).");
+  }
+  QCOMPARE(ReadBytes(path), old);
+  QVERIFY(QFileInfo(backup).isDir());
+  QCOMPARE(Entries(backup), QStringList{"inside"});
+  QCOMPARE(ReadBytes(backup + "/inside"), QByteArray("kept"));
+  QCOMPARE(Entries(data_->Path()), before);
+  QCOMPARE(form->Lines(), text);
+  QVERIFY(form->Memo1->document()->isModified());
+  // Closing asks, the save fails again, and the window stays with its text.
+  QPointer<TEditForm> watch(form);
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Yes).Press(QMessageBox::Ok);
+    form->Close1Click();
+    QCOMPARE(script.StepsLeft(), 0);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QTest::qWait(20);
+  QVERIFY(!watch.isNull());
+  QCOMPARE(form->Lines(), text);
+  QCOMPARE(ReadBytes(path), old);
+}
+
+void FileTest::savingANewFileLeavesAnOlderBackupAlone() {
+  // z.BAK belongs to no file now; saving a new z.txt makes no backup and
+  // destroys none.
+  const QString backup = data_->FilePath("z.BAK");
+  QVERIFY(WriteBytes(backup, "an older backup\r\n"));
+  TEditForm* form = frame_->NewChild();
+  form->AppendLine("first text");
+  ModalScript script;
+  script.ChooseFile(data_->FilePath("z.txt"));
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(data_->FilePath("z.txt")), WithCrLf(form->Lines()));
+  QCOMPARE(ReadBytes(backup), QByteArray("an older backup\r\n"));
+}
+
+void FileTest::savingThroughASymbolicLink() {
+  // The text goes to the link's target; the backup beside the link holds
+  // the previous text itself, not a link to the new one.
+  const QString target = data_->FilePath("real.txt");
+  const QString link = data_->FilePath("link.txt");
+  QVERIFY(WriteBytes(target, "before\r\n"));
+  QVERIFY(QFile::link(target, link));
+  TEditForm* form = frame_->NewChild();
+  form->Open(link);
+  form->AppendLine("after");
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QVERIFY(script.Seen().isEmpty());
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(ReadBytes(target), QByteArray("before\r\nafter\r\n"));
+  const QString backup = data_->FilePath("link.BAK");
+  QVERIFY(!QFileInfo(backup).isSymLink());
+  QCOMPARE(ReadBytes(backup), QByteArray("before\r\n"));
+}
+
+void FileTest::backupThatIsALinkToTheFile() {
+  const QString dir = data_->FilePath("linked");
+  QVERIFY(QDir().mkdir(dir));
+  QVERIFY(WriteBytes(dir + "/w.txt", "before\r\n"));
+  QCOMPARE(::link(QFile::encodeName(dir + "/w.txt").constData(), QFile::encodeName(dir + "/w.BAK").constData()), 0);
+  TEditForm* form = frame_->NewChild();
+  form->Open(dir + "/w.txt");
+  form->AppendLine("after");
+  ModalScript script;
+  QVERIFY(form->Save1Click());
+  QCOMPARE(ReadBytes(dir + "/w.txt"), QByteArray("before\r\nafter\r\n"));
+  QCOMPARE(ReadBytes(dir + "/w.BAK"), QByteArray("before\r\n"));
+  QCOMPARE(Entries(dir), (QStringList{"w.BAK", "w.txt"}));
 }
 
 void FileTest::readOnlyFileGoesToSaveAs() {

@@ -22,7 +22,7 @@
 
 #include "app/about_box.h"
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "app/startup.h"
 #include "datetime/lecper.h"
 #include "document/edit_form.h"
@@ -131,7 +131,7 @@ void FrameTest::startUpWithAllFiles() {
   QCOMPARE(FrameForm->windowTitle(), QString("Orvane"));
   QVERIFY(FrameForm->EditForms().isEmpty());
   QCOMPARE(MenuBarCaptions(FrameForm), kFrameBar);
-  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles[i].IsOpen());
+  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles(i).IsOpen());
   QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
   QVERIFY(script.Unexpected().isEmpty());
   // The window system shows each caption as it is: no display name is set
@@ -552,7 +552,7 @@ void FrameTest::exitAsksEveryWindow() {
   // Cancel: everything stays, and Go still works.
   QVERIFY(frame->isVisible());
   QCOMPARE(frame->EditForms().size(), 2);
-  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles[i].IsOpen());
+  for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles(i).IsOpen());
   const int before = modified->Lines().size();
   modified->calculclick();
   QCOMPARE(modified->Lines().size(), before + 7);
@@ -564,7 +564,7 @@ void FrameTest::exitAsksEveryWindow() {
     QVERIFY(script.Unexpected().isEmpty());
   }
   QVERIFY(!frame->isVisible());
-  for (int i = 1; i <= 4; ++i) QVERIFY(!RunState.PositionFiles[i].IsOpen());
+  for (int i = 1; i <= 4; ++i) QVERIFY(!RunState.PositionFiles(i).IsOpen());
 }
 
 QTEST_MAIN(FrameTest)

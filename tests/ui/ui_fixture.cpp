@@ -12,7 +12,7 @@
 
 #include "app/about_box.h"
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "document/edit_form.h"
 #include "position_fixture.h"
 

@@ -41,10 +41,7 @@ add_custom_target(screenshots
   COMMENT "Pictures of the program on the shipped data into docs/"
   VERBATIM)
 
-# Each subsystem's own window tests: tests/ui/<name>.cmake, which may link
-# orvane_ui_test_support (stand-in position files, answering modal boxes).
-file(GLOB ui_test_parts ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
-list(REMOVE_ITEM ui_test_parts ${CMAKE_CURRENT_LIST_FILE})
-foreach(part IN LISTS ui_test_parts)
-  include(${part})
-endforeach()
+# Each subsystem's own window tests, which may link orvane_ui_test_support
+# (stand-in position files, answering modal boxes).
+include(${CMAKE_CURRENT_LIST_DIR}/dates.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sites.cmake)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 #include "satellites.h"
 #include "swiss_source.h"
 #include "tabulated.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 #include "swiss_source.h"
 
 namespace mkxyz {

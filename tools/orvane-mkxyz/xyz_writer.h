@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
 
 namespace mkxyz {
 

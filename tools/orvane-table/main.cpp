@@ -1,81 +1,164 @@
 // orvane-table: the ephemeris of the windowed program's Go, from the command
 // line.
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include "core/ephemeris/errors.h"
+#include "core/state/go_run.h"
+#include "core/state/run_state.h"
+#include "core/table/parallel_table.h"
 #include "options.h"
 
 namespace {
 
 using namespace orvane;
 
-// Writes each line followed by CR LF.
-class TextSink : public EphemerisSink {
- public:
-  void AppendLine(const std::string& line) override {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fwrite("\r\n", 1, 2, stdout);
-  }
+// Standard output, every write checked: a table that cannot be written whole
+// is an error, not a success.
+struct WriteFailure {
+  int error;
 };
 
-// One row per instant, numbers with 17 significant digits.
-class CsvSink : public EphemerisSink {
+void Write(const char* data, size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, stdout) != size) throw WriteFailure{errno};
+}
+void Write(const std::string& text) { Write(text.data(), text.size()); }
+void Flush() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw WriteFailure{errno};
+}
+
+// How the instants are laid out: the table's 84-column line, or a CSV row.
+// Called on the worker threads of a parallel table.
+void AppendTableText(const TableInstant& instant, std::string& text) {
+  text += FormatTableLine(instant);
+  text += "\r\n";
+}
+
+void AppendCsvText(const TableInstant& r, std::string& text) {
+  char row[256];
+  const int n = std::snprintf(row, sizeof row, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g\r\n", DateToText(r.Date).c_str(),
+                              TimeToText(r.Time).c_str(), r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  text.append(row, static_cast<size_t>(n));
+}
+
+// Writes the lines before the table (none in CSV) and each instant laid out.
+class OutputSink : public EphemerisSink {
  public:
-  CsvSink() { std::fputs("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n", stdout); }
-  void AppendLine(const std::string&) override {}
-  void AppendInstant(const TableInstant& r) override {
-    std::printf("%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g\r\n", DateToText(r.Date).c_str(), TimeToText(r.Time).c_str(),
-                r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  explicit OutputSink(bool csv) : csv_(csv) {
+    if (csv_) Write("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
   }
+  void AppendLine(const std::string& line) override {
+    if (csv_) return;
+    Write(line);
+    Write("\r\n", 2);
+  }
+  void AppendInstant(const TableInstant& instant) override {
+    text_.clear();
+    Format()(instant, text_);
+    Write(text_);
+  }
+  ParallelTable::Formatter Format() const { return csv_ ? AppendCsvText : AppendTableText; }
+
+ private:
+  bool csv_;
+  std::string text_;
 };
+
+// The table's instants on `jobs` threads, written in their order as they come.
+void WriteTable(const TablePlan& plan, int jobs, OutputSink& sink) {
+  if (jobs <= 1 || plan.Count() <= 1) {
+    WriteInstants(RunState.Positions, plan, sink);
+    return;
+  }
+  ParallelTable table(RunState.Positions, plan, jobs, 1024, sink.Format());
+  ParallelTable::Chunk chunk;
+  while (table.Next(chunk)) {
+    Write(chunk.text);
+    if (chunk.error) std::rethrow_exception(chunk.error);
+  }
+}
+
+int Run(const table::Options& options) {
+  RunState.DataDirectory = options.dataDirectory;
+  try {
+    InitRunState();
+    OutputSink sink(options.csv);
+    const TablePlan plan = BeginWindowRun(options.go, sink);
+    WriteTable(plan, options.jobs, sink);
+    Flush();
+  } catch (const ValidityError& e) {
+    Write(ValidityError::Cp437Text());
+    Write("\r\n", 2);
+    Flush();
+    // The stop line is the program's own; why the instant fell outside,
+    // when a file's values made it, goes to standard error.
+    if (!e.cause().empty()) std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.cause().c_str());
+    return 1;
+  } catch (const IoError& e) {
+    Flush();
+    std::string message = e.what();
+    if (!e.file().empty()) message = e.file() + ": " + message;
+    if (!e.detail().empty()) message += " (" + e.detail() + ")";
+    std::fprintf(stderr, "orvane-table: %s.\n", message.c_str());
+    return 1;
+  } catch (const Error& e) {
+    Flush();
+    std::fprintf(stderr, "orvane-table: %s.\n", e.what());
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  table::Options options;
   try {
-    options = table::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const table::UsageError& e) {
-    std::fprintf(stderr, "orvane-table: %s\n", e.message.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(table::UsageText(), stdout);
-    return 0;
-  }
-  RunState.DataDirectory = options.dataDirectory;
-  try {
-    InitRunState();
-    if (options.csv) {
-      CsvSink csv;
-      RunEphemeris(options.go, csv);
-    } else {
-      TextSink text;
-      RunEphemeris(options.go, text);
+    table::Options options;
+    try {
+      options = table::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const table::UsageError& e) {
+      std::fprintf(stderr, "orvane-table: %s\n", e.message.c_str());
+      return 2;
     }
-  } catch (const ValidityError&) {
-    std::fputs(ValidityError::Cp437Text(), stdout);
-    std::fputs("\r\n", stdout);
-    std::fflush(stdout);
-    return 1;
-  } catch (const IoError& e) {
-    std::fflush(stdout);
-    if (e.file().empty())
-      std::fprintf(stderr, "orvane-table: %s.\n", e.what());
-    else
-      std::fprintf(stderr, "orvane-table: %s: %s.\n", e.file().c_str(), e.what());
-    return 1;
-  } catch (const Error& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orvane-table: %s.\n", e.what());
-    return 1;
+    if (options.help) {
+      Write(table::UsageText(), std::strlen(table::UsageText()));
+      Flush();
+      return 0;
+    }
+    // A data directory that is not there is a mistake in the command line,
+    // not a missing position file.
+    if (!options.dataDirectory.empty()) {
+      std::error_code error;
+      const auto status = std::filesystem::status(options.dataDirectory, error);
+      if (!std::filesystem::is_directory(status)) {
+        const std::string shown = QuotedForMessage(options.dataDirectory);
+        if (std::filesystem::exists(status))
+          std::fprintf(stderr, "orvane-table: --data: %s is not a directory\n", shown.c_str());
+        else if (error && error != std::errc::no_such_file_or_directory)
+          std::fprintf(stderr, "orvane-table: --data: %s: %s\n", shown.c_str(), error.message().c_str());
+        else
+          std::fprintf(stderr, "orvane-table: --data: no directory %s\n", shown.c_str());
+        return 2;
+      }
+    }
+    return Run(options);
+  } catch (const WriteFailure& e) {
+    std::fprintf(stderr, "orvane-table: cannot write the output: %s\n",
+                 e.error ? std::strerror(e.error) : "write error");
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "orvane-table: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvane-table: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "orvane-table: unexpected error\n");
   }
-  std::fflush(stdout);
-  return 0;
+  return 1;
 }

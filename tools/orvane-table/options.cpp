@@ -1,7 +1,11 @@
 #include "options.h"
 
-#include "app/run_state.h"
-#include "ephemeris/errors.h"
+#include <algorithm>
+#include <thread>
+
+#include "core/state/go_run.h"
+#include "core/state/run_state.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane::table {
 namespace {
@@ -14,23 +18,58 @@ const char* TimeMessage(uint8_t error) {
 
 const char* const kSatellites[9] = {"", "J6", "J7", "J8", "J9", "J10", "J11", "J12", "J13"};
 
+// An argument as a usage message shows it: quoted, control characters
+// written out, cut after 60 bytes, so that the message stays one short line.
+std::string Shown(const std::string& text) { return QuotedForMessage(text, 60); }
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The dialogs' date field takes only digits in its eight number positions
+// (its control drops every other key), and a number shorter than its field
+// stands to the right, after blanks. Anything else there, a letter, a sign,
+// a blank inside or after a number, is refused before the date is checked.
+bool DateFieldsAreDigits(const std::string& date) {
+  for (const auto& [first, size] : {std::pair{0, 2}, std::pair{3, 2}, std::pair{6, 4}}) {
+    int i = first;
+    const int end = first + size;
+    while (i < end && date[static_cast<size_t>(i)] == ' ') ++i;
+    if (i == end) return false;
+    for (; i < end; ++i)
+      if (!IsDigitChar(date[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+// The time fields' mask wants a digit in every number position; only a
+// field left untouched holds blanks, all of them, and reads as 00:00:00.00.
+bool TimeFieldsAreDigits(const std::string& time) {
+  if (time == "  :  :  .  ") return true;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 9, 10})
+    if (!IsDigitChar(time[i])) return false;
+  return true;
+}
+
 // "dd/mm/yyyy hh:mm:ss.ss" (the time may be left out: 00:00:00.00), checked
 // as the date dialogs check a date field and a time field when they are left.
-void ParseInstant(const std::string& option, const std::string& text, TDateRec& date, TTimeRec& time) {
+// `which` is "starting" or "ending", as the dialogs' messages name the field.
+void ParseInstant(const std::string& option, const char* which, const std::string& text, TDateRec& date,
+                  TTimeRec& time) {
+  const std::string expected = option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got " + Shown(text);
+  if (text.size() < 10 || (text.size() > 10 && (text[10] != ' ' || text.size() != 22))) throw UsageError{expected};
   const std::string date_text = text.substr(0, 10);
-  std::string time_text = text.size() > 11 ? text.substr(11) : std::string("  :  :  .  ");
-  if (text.size() < 10 || (text.size() > 10 && (text[10] != ' ' || text.size() != 22)))
-    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
-  if (date_text[2] != '/' || date_text[5] != '/')
-    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
+  const std::string time_text = text.size() > 11 ? text.substr(11) : std::string("  :  :  .  ");
+  if (date_text[2] != '/' || date_text[5] != '/') throw UsageError{expected};
+  if (time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.') throw UsageError{expected};
+  if (!DateFieldsAreDigits(date_text))
+    throw UsageError{option + ": Error : Invalid " + which + " date "};
+  if (!TimeFieldsAreDigits(time_text))
+    throw UsageError{option + ": Error : Invalid " + which + " time "};
   uint8_t error = 0;
   if (!TextToDate(date_text, date, error))
     throw UsageError{option + ": " + (error == DateBadMonth ? "illegal number of month" : "illegal number of day")};
   const double jd = DateToJulian(date);
   if (jd < 2415020.5) throw UsageError{option + ": Error : the date must be after 01/01/1900"};
   if (jd > 2469258.5) throw UsageError{option + ": Error : the date must be before 01/07/2048"};
-  if (time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
-    throw UsageError{option + ": expected \"dd/mm/yyyy hh:mm:ss.ss\", got \"" + text + "\""};
   if (!TextToTime(time_text, time, error)) throw UsageError{option + ": " + TimeMessage(error)};
 }
 
@@ -44,7 +83,8 @@ void ParseStep(const std::string& text, int16_t& days, TTimeRec& time) {
     throw UsageError{"--step: Error : Invalid number of days "};
   days = static_cast<int16_t>(std::stoi(day_text));
   if (time_text.size() != 11 || time_text[2] != ':' || time_text[5] != ':' || time_text[8] != '.')
-    throw UsageError{"--step: expected \"D hh:mm:ss.ss\", got \"" + text + "\""};
+    throw UsageError{"--step: expected \"D hh:mm:ss.ss\", got " + Shown(text)};
+  if (!TimeFieldsAreDigits(time_text)) throw UsageError{"--step: Error : Invalid tab interval time "};
   uint8_t error = 0;
   if (!TextToTime(time_text, time, error)) throw UsageError{std::string("--step: ") + TimeMessage(error)};
 }
@@ -79,6 +119,9 @@ const char* UsageText() {
          "  --csv                 one CSV row per instant instead of the table:\n"
          "                        date,time,jd,ra_hours,dec_degrees,\n"
          "                        jovicentric_distance_au,distance_au\n"
+         "  --jobs N              compute the table on N threads (default and most:\n"
+         "                        one a processor core); the output is the same for\n"
+         "                        any N\n"
          "  --help                this text\n"
          "\n"
          "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
@@ -87,6 +130,8 @@ const char* UsageText() {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
+  const unsigned cores = std::thread::hardware_concurrency();
+  options.jobs = cores > 0 ? static_cast<int>(cores) : 1;
   GoParameters& go = options.go;
   go = StartUpWindowParameters();
   TDateRec startDate{2000, 1, 1}, endDate;
@@ -105,6 +150,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--jobs") {
+      const std::string v = value();
+      if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
+        throw UsageError{"--jobs: expected a number of threads from 1 to 9999, got " + Shown(v)};
+      // More threads than cores would only hold more parsed blocks (each
+      // thread reads its own, about 1 MB over the whole span).
+      options.jobs = std::min(std::stoi(v), cores > 0 ? static_cast<int>(cores) : 1);
     } else if (a == "--data") {
       options.dataDirectory = value();
     } else if (a == "--satellite") {
@@ -112,17 +164,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
       int found = 0;
       for (int k = 1; k <= 8; ++k)
         if (v == kSatellites[k]) found = k;
-      if (!found) throw UsageError{"--satellite: expected J6 to J13, got \"" + v + "\""};
+      if (!found) throw UsageError{"--satellite: expected J6 to J13, got " + Shown(v)};
       go.Satellite = found;
     } else if (a == "--time") {
       const std::string v = value();
       if (v == "UT") go.UniversalTime = true;
       else if (v == "TT") go.UniversalTime = false;
-      else throw UsageError{"--time: expected UT or TT, got \"" + v + "\""};
+      else throw UsageError{"--time: expected UT or TT, got " + Shown(v)};
     } else if (a == "--start") {
-      ParseInstant(a, value(), startDate, startTime);
+      ParseInstant(a, "starting", value(), startDate, startTime);
     } else if (a == "--end") {
-      ParseInstant(a, value(), endDate, endTime);
+      ParseInstant(a, "ending", value(), endDate, endTime);
       haveEnd = true;
     } else if (a == "--step") {
       ParseStep(value(), stepDays, stepTime);
@@ -133,16 +185,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const std::string v = value();
       try {
         CaptionToFloat(v);
-      } catch (const Error& e) {
-        throw UsageError{a + ": " + e.what()};
+      } catch (const Error&) {
+        // The conversion's message, with the value cut and made printable.
+        bool cut = false;
+        const std::string shown = EscapedForMessage(v, 60, cut);
+        throw UsageError{a + ": '" + shown + "'" + (cut ? "..." : "") + " is not a valid floating point value"};
       }
       (a == "--longitude" ? go.SiteLongitude : a == "--rho-sin" ? go.SiteRhoSinPhi : go.SiteRhoCosPhi) = v;
       siteOption = true;
     } else if (a == "--site-name") {
-      go.SiteName = value();
+      // Texts hold at most 255 characters: the site dialog gives no longer
+      // name, and the Location line shows no more.
+      go.SiteName = value().substr(0, 255);
       siteOption = true;
     } else {
-      throw UsageError{"unknown option \"" + a + "\" (see --help)"};
+      throw UsageError{"unknown option " + Shown(a) + " (see --help)"};
     }
   }
   if (haveEnd != haveStep) throw UsageError{"--end and --step go together"};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ephemeris_table.h"
+#include "core/table/ephemeris_table.h"
 
 namespace orvane::table {
 
@@ -13,6 +13,7 @@ struct Options {
   std::string dataDirectory;
   bool csv = false;
   bool help = false;
+  int jobs = 1;  // threads computing the table (--jobs; default the number of cores)
   GoParameters go;  // the parameters a document window would hand to Go
 };
 

@@ -14,10 +14,11 @@
 #include <memory>
 
 #include "app/frame_form.h"
-#include "app/run_state.h"
+#include "core/state/run_state.h"
 #include "app/startup.h"
 #include "document/edit_form.h"
-#include "document/ephemeris_table.h"
+#include "core/state/go_run.h"
+#include "core/table/ephemeris_table.h"
 #include "sites/basea.h"
 #include "sites/record_navigator.h"
 #include "ui_fixture.h"

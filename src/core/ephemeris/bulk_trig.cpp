@@ -1,4 +1,4 @@
-#include "ephemeris/bulk_trig.h"
+#include "core/ephemeris/bulk_trig.h"
 
 #include <cmath>
 

@@ -1,8 +1,9 @@
-#include "datetime/conversions.h"
+#include "core/datetime/conversions.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace orvane {
 namespace {
@@ -18,7 +19,7 @@ Ext Int(Ext x) {
 }
 Ext Frac(Ext x) { return x - Int(x); }
 
-constexpr Ext kPi = 3.141592653589793238462643383279502884L;
+constexpr Ext kPi = std::numbers::pi_v<Ext>;
 
 // Two-character zero-filled field, cut to its width when longer.
 std::string ZeroFilled2(long n) {
@@ -113,7 +114,7 @@ std::string DateToText(const TDateRec& date) {
 }
 
 bool TextToDate(std::string_view text, TDateRec& date, uint8_t& error) {
-  static int16_t MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int16_t MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const long day = ReadIntegerField(Columns(text, 1, 2));
   const long month = ReadIntegerField(Columns(text, 4, 2));
   error = DateOk;
@@ -124,8 +125,8 @@ bool TextToDate(std::string_view text, TDateRec& date, uint8_t& error) {
   const long year = ReadIntegerField(Columns(text, 7, 4));
   const Ext y = static_cast<Ext>(year);
   const bool leap = Frac(y / 4) == 0 && !(Frac(y / 100) == 0 && Frac(Int(y / 100) / 4) != 0);
-  MonthLengths[2] = leap ? 29 : 28;
-  if (day > MonthLengths[month]) {
+  const int16_t monthLength = month == 2 ? (leap ? 29 : 28) : MonthLengths[month];
+  if (day > monthLength) {
     error = DateBadDay;
     return false;
   }

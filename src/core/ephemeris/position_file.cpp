@@ -1,14 +1,19 @@
-#include "ephemeris/position_file.h"
+#include "core/ephemeris/position_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
-#include "datetime/conversions.h"
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/errors.h"
+#include "core/datetime/conversions.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/errors.h"
 
 namespace orvane {
 
@@ -38,14 +43,21 @@ int IoCodeForErrno(int err) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A number the reader could not read: the run-time library's error number,
+// where in the text it happened and the token found there.
+struct ReadFailure {
+  int code;
+  size_t pos;
+  std::string_view token;
+};
+
 // Sequential reading of numbers and lines from the text of a file, as the
 // run-time library reads a text file: blanks and line ends before a number
 // are skipped, Ctrl-Z ends the file, the rest of a line can be skipped.
 class TextCursor {
  public:
-  TextCursor(const std::string& text, size_t pos) : text_(text), pos_(pos) {
-    const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
-    end_ = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
+  // `end` is where the text ends for the reader: its first Ctrl-Z or its size.
+  TextCursor(const std::string& text, size_t pos, size_t end) : text_(text), pos_(pos), end_(end) {
     if (pos_ > end_) pos_ = end_;
   }
   size_t pos() const { return pos_; }
@@ -57,31 +69,39 @@ class TextCursor {
   }
 
   double ReadReal() {
+    const size_t begin = TokenStart();
+    const std::string_view token = NextToken();
     double value = 0.0;
-    if (!ParseDecimal(NextToken(), value)) throw IoError(IoInvalidNumeric);
+    if (!ParseDecimal(token, value)) throw ReadFailure{IoInvalidNumeric, begin, token};
     return value;
   }
 
   long ReadInteger() {
-    std::string_view token = NextToken();
+    const size_t begin = TokenStart();
+    const std::string_view whole = NextToken();
+    std::string_view token = whole;
     bool negative = false;
     if (token[0] == '+' || token[0] == '-') {
       negative = token[0] == '-';
       token.remove_prefix(1);
     }
-    if (token.empty() || token.size() > 9) throw IoError(IoInvalidNumeric);
+    if (token.empty() || token.size() > 9) throw ReadFailure{IoInvalidNumeric, begin, whole};
     long value = 0;
     for (char c : token) {
-      if (!IsDigit(c)) throw IoError(IoInvalidNumeric);
+      if (!IsDigit(c)) throw ReadFailure{IoInvalidNumeric, begin, whole};
       value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
   }
 
  private:
-  std::string_view NextToken() {
+  size_t TokenStart() {
     while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) <= 32) ++pos_;
-    if (pos_ >= end_) throw IoError(IoReadBeyondEnd);
+    return pos_;
+  }
+  std::string_view NextToken() {
+    TokenStart();
+    if (pos_ >= end_) throw ReadFailure{IoReadBeyondEnd, end_, {}};
     const size_t begin = pos_;
     while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) > 32) ++pos_;
     return std::string_view(text_).substr(begin, pos_ - begin);
@@ -90,6 +110,31 @@ class TextCursor {
   const std::string& text_;
   size_t pos_;
   size_t end_;
+};
+
+// What a file that is not a regular one is, for the message.
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+// A number of days or a Julian date for a message.
+std::string Days(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 }  // namespace
@@ -272,22 +317,57 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
 
 void PositionFile::Open(const std::string& path, int fileIndex, const std::string& name) {
   if (open_) Close();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw IoError(IoCodeForErrno(errno), name.empty() ? path : name);
+  const std::string& shown = name.empty() ? path : name;
+  // Without waiting: opening a FIFO for reading would wait for a writer, and
+  // a FIFO is refused below anyway.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) throw IoError(IoCodeForErrno(errno), shown);
+  struct stat info;
+  if (::fstat(file.fd, &info) != 0) throw IoError(IoCodeForErrno(errno), shown);
+  // Only a regular file is read, and only one of a size a position file can
+  // have: a device, a FIFO or a huge file would be read without end or fill
+  // the memory.
+  if (!S_ISREG(info.st_mode))
+    throw IoError(IoAccessDenied, shown, std::string(KindOfFile(info.st_mode)) + ", not a regular file");
+  auto tooLarge = [&](long long bytes) {
+    return FormatError(shown + ": " + std::to_string(bytes) + " bytes or more, larger than the " +
+                       std::to_string(MaxPositionFileBytes >> 20) + " MB a position file may have");
+  };
+  if (info.st_size > MaxPositionFileBytes) throw tooLarge(info.st_size);
   std::string content;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int err = errno;
-  std::fclose(file);
-  if (failed) throw IoError(err == EISDIR ? IoAccessDenied : IoCodeForErrno(err), name.empty() ? path : name);
-  OpenText(std::move(content), fileIndex, name.empty() ? path : name);
+  content.resize(static_cast<size_t>(info.st_size));
+  size_t have = 0;
+  for (;;) {
+    // A file that grows while it is read is read up to the limit.
+    if (have == content.size()) {
+      if (content.size() >= static_cast<size_t>(MaxPositionFileBytes)) {
+        char probe;
+        const ssize_t more = ::read(file.fd, &probe, 1);
+        if (more > 0) throw tooLarge(MaxPositionFileBytes + 1);
+        if (more == 0) break;
+        if (errno == EINTR) continue;
+        throw IoError(IoCodeForErrno(errno), shown);
+      }
+      content.resize(std::min(content.size() + (1 << 16), static_cast<size_t>(MaxPositionFileBytes)));
+    }
+    const ssize_t n = ::read(file.fd, content.data() + have, content.size() - have);
+    if (n > 0) {
+      have += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      throw IoError(IoCodeForErrno(errno), shown);
+    }
+  }
+  content.resize(have);
+  OpenText(std::move(content), fileIndex, shown);
 }
 
 void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
   if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
-  content_ = std::move(text);
+  const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
+  end_ = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
+  content_ = std::make_shared<const std::string>(std::move(text));
   name_ = name;
   index_ = fileIndex;
   next_ = 0;
@@ -300,8 +380,8 @@ void PositionFile::OpenText(std::string text, int fileIndex, const std::string& 
 void PositionFile::Close() {
   if (!open_) throw IoError(IoFileNotOpen, name_);
   open_ = false;
-  content_.clear();
-  content_.shrink_to_fit();
+  content_.reset();
+  end_ = 0;
   blocks_.clear();
   blocks_.shrink_to_fit();
   loaded_ = false;
@@ -309,85 +389,144 @@ void PositionFile::Close() {
   next_ = 0;
 }
 
+long PositionFile::LineAt(size_t pos) const {
+  const std::string& text = *content_;
+  if (pos > text.size()) pos = text.size();
+  long line = 1;
+  const char* p = text.data();
+  const char* const stop = text.data() + pos;
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))) != nullptr) {
+    ++line;
+    ++p;
+  }
+  return line;
+}
+
 PositionBlock PositionFile::ParseBlock(size_t& pos, int blockNumber) const {
   auto refuse = [&](int q, const std::string& what) {
     throw FormatError(name_ + ", block " + std::to_string(blockNumber) + ", coordinate " + kAxis[q] +
                       ": " + what);
   };
-  TextCursor in(content_, pos);
-  if (in.AtEnd()) throw IoError(IoReadBeyondEnd);
+  // A number that cannot be read: the run-time library's error, with the
+  // block, the line and what stood there.
+  auto failed = [&](const ReadFailure& f) {
+    std::string detail = "block " + std::to_string(blockNumber) + ", line " + std::to_string(LineAt(f.pos));
+    if (f.code == IoInvalidNumeric) {
+      detail += ": " + QuotedForMessage(f.token, 40) + " is not a number";
+    } else {
+      detail += ": the file ends there";
+      const std::string& text = *content_;
+      if (end_ < text.size())
+        detail += " (its text ends at the Ctrl-Z, byte 26, on line " + std::to_string(LineAt(end_)) + ")";
+      if (std::memchr(text.data(), '\n', end_) == nullptr && std::memchr(text.data(), '\r', end_) != nullptr)
+        detail += "; its lines end in a carriage return (CR) alone, without a line feed (LF), so the "
+                  "whole file reads as one line";
+    }
+    return IoError(f.code, name_, detail);
+  };
+  TextCursor in(*content_, pos, end_);
+  if (in.AtEnd()) throw failed(ReadFailure{IoReadBeyondEnd, end_, {}});
   PositionBlock block;
-  for (int q = 0; q < 3; ++q) {
-    SeriesCoordinate& c = block.Coordinate[q];
-    in.SkipLine();  // the label
-    const double start = in.ReadReal();
-    const double length = in.ReadReal();
-    const long k = in.ReadInteger();
-    in.SkipLine();
-    if (k < 0 || k > MaxGroup)
-      refuse(q, "highest power group " + std::to_string(k) + " is outside 0 to " +
-                    std::to_string(MaxGroup));
-    if (q > 0 && (start != block.Start || length != block.Length || k != block.HighestGroup))
-      refuse(q, "start, length and highest group differ from those of coordinate X");
-    block.Start = start;
-    block.Length = length;
-    block.HighestGroup = static_cast<int16_t>(k);
-    const long n = in.ReadInteger();
-    in.SkipLine();
-    if (n < 0 || 2 * n - 1 > MaxDegree)
-      refuse(q, std::to_string(n) + " lines of coefficients: the polynomial degree may not exceed " +
-                    std::to_string(MaxDegree));
-    c.Degree = static_cast<int16_t>(2 * n - 1);
-    for (long j = 0; j < n; ++j) {
-      c.Coefficients[2 * j] = in.ReadReal() * kUnit;
-      c.Coefficients[2 * j + 1] = in.ReadReal() * kUnit;
+  try {
+    for (int q = 0; q < 3; ++q) {
+      SeriesCoordinate& c = block.Coordinate[q];
+      in.SkipLine();  // the label
+      const double start = in.ReadReal();
+      const double length = in.ReadReal();
+      const long k = in.ReadInteger();
       in.SkipLine();
-    }
-    long s = 0;
-    for (long g = 0; g <= k; ++g) {
-      const long m = in.ReadInteger();
+      if (k < 0 || k > MaxGroup)
+        refuse(q, "highest power group " + std::to_string(k) + " is outside 0 to " + std::to_string(MaxGroup));
+      if (!(length >= 0) || length > MaxBlockLength)
+        refuse(q, "block length " + Days(length) + " is outside 0 to " + Days(MaxBlockLength) + " days");
+      if (q > 0 && (start != block.Start || length != block.Length || k != block.HighestGroup))
+        refuse(q, "start, length and highest group differ from those of coordinate X");
+      block.Start = start;
+      block.Length = length;
+      block.HighestGroup = static_cast<int16_t>(k);
+      const long n = in.ReadInteger();
       in.SkipLine();
-      if (m < 0) refuse(q, "negative term count " + std::to_string(m) + " in group " + std::to_string(g));
-      if (s + m > TermCapacity)
-        refuse(q, std::to_string(s + m) + " terms: a coordinate may hold at most " +
-                      std::to_string(TermCapacity));
-      c.TermCount[g] = static_cast<int16_t>(m);
-      for (long j = 0; j < m; ++j) {
-        const double first = in.ReadReal() * kUnit;
-        const double second = in.ReadReal() * kUnit;
-        const double frequency = in.ReadReal();
+      if (n < 0 || 2 * n - 1 > MaxDegree)
+        refuse(q, std::to_string(n) + " lines of coefficients: the polynomial degree may not exceed " +
+                      std::to_string(MaxDegree));
+      c.Degree = static_cast<int16_t>(2 * n - 1);
+      for (long j = 0; j < n; ++j) {
+        c.Coefficients[2 * j] = in.ReadReal() * kUnit;
+        c.Coefficients[2 * j + 1] = in.ReadReal() * kUnit;
         in.SkipLine();
-        // Even groups give (cosine, sine), odd groups (sine, cosine).
-        c.CosAmplitude.push_back(g % 2 == 0 ? first : second);
-        c.SinAmplitude.push_back(g % 2 == 0 ? second : first);
-        c.Frequency.push_back(frequency);
       }
-      s += m;
+      long s = 0;
+      for (long g = 0; g <= k; ++g) {
+        const long m = in.ReadInteger();
+        in.SkipLine();
+        if (m < 0) refuse(q, "negative term count " + std::to_string(m) + " in group " + std::to_string(g));
+        if (s + m > TermCapacity)
+          refuse(q, std::to_string(s + m) + " terms: a coordinate may hold at most " + std::to_string(TermCapacity));
+        c.TermCount[g] = static_cast<int16_t>(m);
+        for (long j = 0; j < m; ++j) {
+          const double first = in.ReadReal() * kUnit;
+          const double second = in.ReadReal() * kUnit;
+          const double frequency = in.ReadReal();
+          in.SkipLine();
+          // Even groups give (cosine, sine), odd groups (sine, cosine).
+          c.CosAmplitude.push_back(g % 2 == 0 ? first : second);
+          c.SinAmplitude.push_back(g % 2 == 0 ? second : first);
+          c.Frequency.push_back(frequency);
+        }
+        s += m;
+      }
     }
+  } catch (const ReadFailure& f) {
+    throw failed(f);
   }
   pos = in.pos();
   ShareSines(block);
   return block;
 }
 
+void PositionFile::CheckPlace(const PositionBlock& block, int b) const {
+  const std::string where = name_ + ", block " + std::to_string(b);
+  if (!(block.Length > 0) || !std::isfinite(block.Length))
+    throw FormatError(where + ": a file of consecutive blocks needs a block length above 0");
+  const double length = b == 0 ? block.Length : blocks_[0].Length;
+  if (block.Length != length)
+    throw FormatError(where + ": length " + Days(block.Length) + " days differs from block 0's " + Days(length));
+  // Block b begins b lengths after the first date: a block missing, repeated
+  // or out of order moves the starts of the blocks after it by whole lengths.
+  const double first = ValidityInterval[index_].first;
+  const double expected = first + b * length;
+  if (!(std::fabs(block.Start - expected) <= BlockPlaceTolerance * length))
+    throw FormatError(where + ": starts at " + Days(block.Start) + " instead of " + Days(expected) + " (" +
+                      Days(first) + " + " + std::to_string(b) + " x " + Days(length) +
+                      " days): a block is missing, repeated or out of order");
+}
+
 const PositionBlock& PositionFile::BlockAt(int b) {
   while (static_cast<int>(blocks_.size()) <= b) {
     size_t pos = next_;
-    PositionBlock block;
-    try {
-      block = ParseBlock(pos, static_cast<int>(blocks_.size()));
-    } catch (const IoError& e) {
-      throw IoError(e.code(), name_);
-    }
+    const int number = static_cast<int>(blocks_.size());
+    PositionBlock block = ParseBlock(pos, number);
+    if (index_ == 2 || index_ == 4) CheckPlace(block, number);
     blocks_.push_back(std::move(block));
     next_ = pos;
   }
   return blocks_[static_cast<size_t>(b)];
 }
 
+void PositionFile::CheckSpan(const PositionBlock& block, int b, double t) const {
+  // The series of a block hold only over its span; outside it they would
+  // extrapolate without a word.
+  if (!(block.Length > 0)) return;
+  const double slack = BlockPlaceTolerance * block.Length;
+  if (!(t >= block.Start - slack && t <= block.Start + block.Length + slack))
+    throw FormatError(name_ + ", block " + std::to_string(b) + ": the instant " + Days(t) +
+                      " lies outside the block's span, " + Days(block.Start) + " to " +
+                      Days(block.Start + block.Length));
+}
+
 void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
   const ValidityRange& range = ValidityInterval[index_];
-  if (!(t >= range.first) || t > range.last) throw ValidityError();
+  if (!(t >= range.first) || t > range.last) throw ValidityError(name_, t);
   if (!open_) throw IoError(IoFileNotOpen);
   if (fresh) {
     BlockAt(0);
@@ -406,11 +545,13 @@ void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
       throw FormatError(name_ + ": block number out of range");
     const int b = static_cast<int>(q);
     if (b != current_) {
-      BlockAt(b);
+      CheckSpan(BlockAt(b), b, t);
       current_ = b;
     }
   }
-  EvaluateBlock(blocks_[static_cast<size_t>(current_)], t, xyz);
+  const PositionBlock& block = blocks_[static_cast<size_t>(current_)];
+  CheckSpan(block, current_, t);
+  EvaluateBlock(block, t, xyz);
 }
 
 }  // namespace orvane

@@ -1,11 +1,13 @@
-#include "document/ephemeris_table.h"
+#include "core/table/ephemeris_table.h"
 
 #include <cmath>
+#include <limits>
 
-#include "app/run_state.h"
-#include "ephemeris/astrometric_place.h"
-#include "ephemeris/errors.h"
-#include "ephemeris/time_scales.h"
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/satellites.h"
+#include "core/ephemeris/time_scales.h"
 
 namespace orvane {
 
@@ -23,19 +25,6 @@ void ReadDateLabel(const std::string& label, TDateRec& date, TTimeRec& time) {
 }
 
 }  // namespace
-
-GoParameters StartUpWindowParameters() {
-  GoParameters p;
-  p.Satellite = 1;
-  p.UniversalTime = true;
-  p.Topocentric = false;
-  p.SiteName = DefaultSiteName;
-  p.SiteLongitude = DefaultSiteLongitude;
-  p.SiteRhoSinPhi = DefaultSiteRhoSinPhi;
-  p.SiteRhoCosPhi = DefaultSiteRhoCosPhi;
-  p.LabelDeb = BuildDateLabel(StartLabelPrefix, {2000, 1, 1}, {12, 0, 0.0}, true);
-  return p;
-}
 
 void EphemerisSink::AppendInstant(const TableInstant& instant) { AppendLine(FormatTableLine(instant)); }
 
@@ -73,6 +62,8 @@ std::string HeadingLine3() {
 double DayFraction(const TTimeRec& time) { return ((time.Second / 60 + time.Minute) / 60 + time.Hour) / 24; }
 
 void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
+  // The preceding midnight (Julian dates turn at noon) and the part of the
+  // day since.
   const double f = runJD - std::trunc(runJD);
   double dayFraction;
   double jd0;
@@ -84,6 +75,9 @@ void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
     jd0 = runJD - f - 0.5;
   }
   JulianToDate(jd0, date);
+  // Hours, biased by 0.0036 s so that an instant just short of a whole
+  // value is not truncated below it; one that reaches 24 h is midnight of
+  // the next day.
   const double hours = dayFraction * 24 + 0.000001;
   int hour = static_cast<int>(hours);
   double remainder = hours;
@@ -92,6 +86,7 @@ void SplitInstant(double runJD, TDateRec& date, TTimeRec& time) {
     hour = 0;
     remainder = 0.0;
   }
+  // Minutes and seconds from what is left of the hour.
   const double minutes = (remainder - std::trunc(remainder)) * 60;
   time.Hour = static_cast<int16_t>(hour);
   time.Minute = static_cast<int16_t>(static_cast<int>(minutes));
@@ -146,82 +141,108 @@ double CaptionToFloat(const std::string& caption) {
   return value;
 }
 
-void RunEphemeris(const GoParameters& p, EphemerisSink& sink) {
-  TRunState& rs = RunState;
-  // 1. Satellite file: only the checked satellite, and only when it is not
-  // the one open.
-  SwitchSatelliteFile(p.Satellite);
-  // 2-6. Title, time system, kind of position, site.
+TablePlan BeginTable(const GoParameters& p, int satellite, RunSettings& rs, EphemerisSink& sink) {
+  TablePlan plan;
+  plan.Satellite = satellite;
+  // The title and the time system.
   rs.UseUniversalTime = p.UniversalTime;
-  sink.AppendLine(TitleLine(rs.CurrentSatellite));
+  plan.UniversalTime = rs.UseUniversalTime;
+  sink.AppendLine(TitleLine(satellite));
   sink.AppendLine(rs.UseUniversalTime ? "System of time : Universal Time."
                                       : "System of time : Terrestrial Dynamical Time.");
+  // The kind of position and, for a site, its name and coordinates.
   rs.TopocentricMode = p.Topocentric;
-  double siteLongitude = 0.0, rhoCosPhiAu = 0.0, rhoSinPhiAu = 0.0;
+  plan.Topocentric = rs.TopocentricMode;
   if (rs.TopocentricMode) {
     sink.AppendLine("Topocentric astrometric equatorial positions J2000.");
     rs.SiteName = p.SiteName;
     sink.AppendLine("Location :" + rs.SiteName);
-    siteLongitude = CaptionToFloat(p.SiteLongitude);
-    rhoCosPhiAu = CaptionToFloat(p.SiteRhoCosPhi) * (EarthRadiusM / 1000.0) / AstronomicalUnitKm;
-    rhoSinPhiAu = CaptionToFloat(p.SiteRhoSinPhi) * (EarthRadiusM / 1000.0) / AstronomicalUnitKm;
+    // The longitude is east positive on the window, west positive for the
+    // computation; rho sin phi' and rho cos phi' go from Earth radii to au.
+    const double siteLongitude = CaptionToFloat(p.SiteLongitude);
+    plan.RhoCosPhi = EarthRadiiToAu(CaptionToFloat(p.SiteRhoCosPhi));
+    plan.RhoSinPhi = EarthRadiiToAu(CaptionToFloat(p.SiteRhoSinPhi));
+    plan.WestLongitude = -siteLongitude;
   } else {
     sink.AppendLine("Geocentric astrometric equatorial positions J2000.");
   }
-  // 7. Start instant.
+  // The start instant, read back from its label by column.
   ReadDateLabel(p.LabelDeb, rs.StartDate, rs.StartTime);
-  const double runStartJD = DateToJulian(rs.StartDate) + DayFraction(rs.StartTime);
-  // 8. End instant: an interval exactly when the end label is not empty.
-  const bool interval = !p.LabelFin.empty();
-  double runEndJD = 0.0;
-  if (interval) {
+  plan.Start = DateToJulian(rs.StartDate) + DayFraction(rs.StartTime);
+  // An interval exactly when the end label is not empty.
+  plan.Interval = !p.LabelFin.empty();
+  if (plan.Interval) {
     ReadDateLabel(p.LabelFin, rs.EndDate, rs.EndTime);
-    runEndJD = DateToJulian(rs.EndDate) + DayFraction(rs.EndTime);
+    plan.End = DateToJulian(rs.EndDate) + DayFraction(rs.EndTime);
   }
-  // 9. Step.
+  // The step: whole days in columns 17-19, a time in 30-40; backward when
+  // the end is before the start.
   const double wholeDays = static_cast<double>(ReadIntegerField(Columns(p.Labelpas, 17, 3)));
   TTimeRec stepTime;
   uint8_t error = 0;
   TextToTime(Columns(p.Labelpas, 30, 11), stepTime, error);
   rs.StepTime = stepTime;
-  double runStep = wholeDays + DayFraction(stepTime);
-  if (runEndJD < runStartJD) runStep = -runStep;
+  plan.Step = wholeDays + DayFraction(stepTime);
+  if (plan.End < plan.Start) plan.Step = -plan.Step;
 
-  auto tableLine = [&](double runJD) {
-    TableInstant instant;
-    instant.RunJD = runJD;
-    SplitInstant(runJD, instant.Date, instant.Time);
-    const double tt = rs.UseUniversalTime ? runJD + DeltaT(runJD) : runJD;
-    if (rs.TopocentricMode)
-      TopocentricPlace(tt, instant.ra, instant.dec, instant.jovicentricDistance, instant.distance, rhoCosPhiAu,
-                       rhoSinPhiAu, -siteLongitude);
-    else
-      GeocentricPlace(tt, instant.ra, instant.dec, instant.jovicentricDistance, instant.distance);
-    sink.AppendInstant(instant);
-  };
-
-  // 10-11.
-  const double runJD = runStartJD;
-  if (!interval) {
-    sink.AppendLine(HeadingLine1(rs.UseUniversalTime, rs.TopocentricMode));
-    sink.AppendLine(HeadingLine2());
-    sink.AppendLine(HeadingLine3());
-    tableLine(runJD);
-    return;
+  // An interval's three labels, then the headings.
+  if (plan.Interval) {
+    sink.AppendLine(p.LabelDeb);
+    sink.AppendLine(p.LabelFin);
+    sink.AppendLine(p.Labelpas);
   }
-  sink.AppendLine(p.LabelDeb);
-  sink.AppendLine(p.LabelFin);
-  sink.AppendLine(p.Labelpas);
   sink.AppendLine(HeadingLine1(rs.UseUniversalTime, rs.TopocentricMode));
   sink.AppendLine(HeadingLine2());
   sink.AppendLine(HeadingLine3());
-  double runCount = 0;
-  double jd = runStartJD;
-  while ((runStep > 0 && jd < runEndJD) || (runStep < 0 && jd > runEndJD)) {
-    tableLine(jd);
-    runCount = runCount + 1;
-    jd = runStartJD + runCount * runStep;
-  }
+  return plan;
+}
+
+bool TablePlan::HasInstant(long n) const {
+  if (n < 0) return false;
+  if (!Interval) return n == 0;
+  const double jd = InstantAt(n);
+  return (Step > 0 && jd < End) || (Step < 0 && jd > End);
+}
+
+long TablePlan::Count() const {
+  if (!Interval) return 1;
+  if (!HasInstant(0)) return 0;
+  // An estimate from the division, then the first instant not in the table
+  // found from it: the instants are monotonic in n.
+  const double estimate = std::ceil((End - Start) / Step);
+  const double cap = static_cast<double>(std::numeric_limits<long>::max() / 2);
+  long n = !(estimate > 1) ? 1 : estimate > cap ? static_cast<long>(cap) : static_cast<long>(estimate);
+  while (n > 1 && !HasInstant(n - 1)) --n;
+  while (HasInstant(n)) ++n;
+  return n;
+}
+
+TableInstant ComputeInstant(Ephemeris& ephemeris, const TablePlan& plan, double runJD) {
+  TableInstant instant;
+  instant.RunJD = runJD;
+  // The date and time printed: the instant itself, in the window's scale.
+  SplitInstant(runJD, instant.Date, instant.Time);
+  // The computation runs in TT: a UT date is turned into TT = UT + (TT - UT).
+  const double tt = plan.UniversalTime ? runJD + DeltaT(runJD) : runJD;
+  // The place from the centre of the Earth or from the site.
+  const int moon = MoonOfSatellite(plan.Satellite);
+  const Place place = plan.Topocentric ? TopocentricPlace(ephemeris, moon, tt, plan.RhoCosPhi, plan.RhoSinPhi,
+                                                          plan.WestLongitude)
+                                       : GeocentricPlace(ephemeris, moon, tt);
+  instant.ra = place.ra;
+  instant.dec = place.dec;
+  instant.jovicentricDistance = place.jovicentricDistance;
+  instant.distance = place.distance;
+  return instant;
+}
+
+void WriteInstants(Ephemeris& ephemeris, const TablePlan& plan, long first, long count, EphemerisSink& sink) {
+  for (long n = first; n < first + count && plan.HasInstant(n); ++n)
+    sink.AppendInstant(ComputeInstant(ephemeris, plan, plan.InstantAt(n)));
+}
+
+void WriteInstants(Ephemeris& ephemeris, const TablePlan& plan, EphemerisSink& sink) {
+  for (long n = 0; plan.HasInstant(n); ++n) sink.AppendInstant(ComputeInstant(ephemeris, plan, plan.InstantAt(n)));
 }
 
 }  // namespace orvane

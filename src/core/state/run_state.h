@@ -1,12 +1,15 @@
 // The run state: the one set of process-wide values that every window, menu,
-// dialog and the computation read and write directly.
+// dialog and the window's Go read and write directly. Its position files are
+// an Ephemeris holding BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ and the file of the
+// current satellite alone: numbered 1 to 4 as the program numbers them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "datetime/conversions.h"
-#include "ephemeris/position_file.h"
+#include "core/datetime/conversions.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/satellites.h"
 
 namespace orvane {
 
@@ -29,23 +32,19 @@ struct TRunState {
   std::string SiteRhoSinPhiText;
   std::string SiteRhoCosPhiText;
 
-  // Position files, indexed 1 to 4 (entry 0 unused).
-  PositionFile PositionFiles[5];
-  std::string PositionFileNames[5];
-  bool PositionFileFresh[5] = {false, false, false, false, false};
+  // The position files.
+  Ephemeris Positions;
+  std::string PositionFileNames[5];  // indexed 1 to 4 (entry 0 unused)
+  // Position file i, 1 to 4 (4: the current satellite's), and its
+  // freshly-opened flag.
+  const PositionFile& PositionFiles(int i) const;
+  bool PositionFileFresh(int i) const;
 
   // Where the position files are looked for: empty for the current directory.
   std::string DataDirectory;
 };
 
 extern TRunState RunState;
-
-// Indexed 1..8 by CurrentSatellite.
-extern const char* const SatelliteFileNames[9];
-extern const char* const SatelliteNumerals[9];
-
-constexpr double AstronomicalUnitKm = 149597870.0;
-constexpr double EarthRadiusM = 6378140.0;
 
 // The built-in site shown while no site was chosen.
 extern const char* const DefaultSiteName;
@@ -57,9 +56,6 @@ extern const char* const DefaultSiteRhoCosPhi;
 // settings their defaults (J6, Universal Time, geocentric, one date,
 // 01/01/2000 12:00:00.00). Throws IoError for a file that cannot be opened.
 void InitRunState();
-// Binds position file i to PositionFileNames[i] (under DataDirectory) and
-// opens it; sets its freshly-opened flag.
-void OpenPositionFile(int i);
 // Makes satellite k (1..8) the one open as position file 4. The new file is
 // opened before the old one is closed: when it cannot be opened the IoError
 // is raised and the previous satellite file stays open and usable. Nothing

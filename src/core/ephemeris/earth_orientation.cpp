@@ -1,17 +1,14 @@
-#include "ephemeris/earth_orientation.h"
+#include "core/ephemeris/earth_orientation.h"
 
 #include <cmath>
 
-#include "datetime/conversions.h"
-#include "ephemeris/bulk_trig.h"
-#include "ephemeris/time_scales.h"
+#include "core/constants.h"
+#include "core/datetime/conversions.h"
+#include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/time_scales.h"
 
 namespace orvane {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kArcsecond = 4.84813681109536e-6;  // radians
-constexpr double kDegree = kPi / 180.0;
 
 // One term of the IAU 1980 nutation series: multipliers of l, l', F, D,
 // Omega; S + S' tau (sine, longitude) and C + C' tau (cosine, obliquity) in
@@ -130,18 +127,6 @@ const NutationTerm kNutation[106] = {
     {0, 1, 0, 1, 0, 1, 0, 0, 0},
 };
 
-struct NutationCache {
-  double t = 0.0, dpsi = 0.0, deps = 0.0;
-} nutationCache;
-struct ObliquityCache {
-  double t = 0.0, value = 0.0;
-} obliquityCache;
-struct PrecessionCache {
-  double t = 0.0;
-  Matrix3 m = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-} precessionCache;
-long nutationEvaluations = 0;
-
 double Frac(double x) { return x - std::trunc(x); }
 
 }  // namespace
@@ -153,9 +138,7 @@ const double PrecessionCoefficients[9] = {
 };
 
 const double ObliquityCoefficients[4] = {
-    84381.448 * kArcsecond, -46.8150 * kArcsecond, -0.00059 * kArcsecond, 0.001813 * kArcsecond};
-
-long NutationEvaluations() { return nutationEvaluations; }
+    84381.448 * RadiansPerArcsecond, -46.8150 * RadiansPerArcsecond, -0.00059 * RadiansPerArcsecond, 0.001813 * RadiansPerArcsecond};
 
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps) {
   double arg[108], sn[108], cs[108];  // whole vectors of four
@@ -172,80 +155,68 @@ void NutationSeries(double l, double lp, double F, double D, double Om, double t
     sumPsi = sumPsi + (term.S + term.Sr * tau) * sn[i];
     if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * cs[i];
   }
-  dpsi = sumPsi * kArcsecond / 10000.0;
-  deps = sumEps * kArcsecond / 10000.0;
+  dpsi = sumPsi * RadiansPerArcsecond / 10000.0;
+  deps = sumEps * RadiansPerArcsecond / 10000.0;
 }
 
 void Nutation(double t, double& dpsi, double& deps) {
-  if (t == nutationCache.t) {
-    dpsi = nutationCache.dpsi;
-    deps = nutationCache.deps;
-    return;
-  }
-  ++nutationEvaluations;
-  const double d = t - 2415020.0;
-  const double T = d / 36525.0;
+  // The fundamental arguments in degrees, d days and T Julian centuries
+  // from 1900 January 0.5.
+  const double d = t - J1900;
+  const double T = d / DaysPerJulianCentury;
   const double T2 = T * T;
   const double T3 = T2 * T;
-  auto reduce = [](double x) { return RealMod(x, 360.0) * kPi / 180.0; };
+  auto reduce = [](double x) { return RealMod(x, 360.0) * Pi / 180.0; };
   const double l = reduce(296.104608 + 13.0649924465 * d + 0.009192 * T2 + 0.0000143 * T3);
   const double lp = reduce(358.475833 + 0.9856002669 * d - 0.000149 * T2 - 0.00000331 * T3);
   const double F = reduce(11.250889 + 13.229350449 * d - 0.003211 * T2 - 0.000000341 * T3);
   const double D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
   const double Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
-  const double tau = (t - 2451545.0) / 365250.0;
+  const double tau = (t - J2000) / DaysPerJulianMillennium;
   NutationSeries(l, lp, F, D, Om, tau, dpsi, deps);
-  nutationCache = {t, dpsi, deps};
 }
 
 double MeanObliquity(double t) {
-  if (t != obliquityCache.t) {
-    const double T = (t - 2451545.0) / 36525.0;
-    const double* c = ObliquityCoefficients;
-    obliquityCache.value = c[0] * 1.0 + c[1] * T + c[2] * T * T + c[3] * T * T * T;
-    obliquityCache.t = t;
-  }
-  return obliquityCache.value;
+  const double T = (t - J2000) / DaysPerJulianCentury;
+  const double* c = ObliquityCoefficients;
+  return c[0] * 1.0 + c[1] * T + c[2] * T * T + c[3] * T * T * T;
 }
 
-void PrecessionMatrix(Matrix3& m, double t) {
-  if (t != precessionCache.t) {
-    const double T = (t - 2451545.0) / 36525.0;
-    const double* p = PrecessionCoefficients;
-    const double T2 = T * T;
-    const double T3 = T2 * T;
-    const double zeta = (p[0] * T + p[1] * T2 + p[2] * T3) / 3600.0 * kDegree;
-    const double z = (p[3] * T + p[4] * T2 + p[5] * T3) / 3600.0 * kDegree;
-    const double theta = (p[6] * T + p[7] * T2 + p[8] * T3) / 3600.0 * kDegree;
-    const double cz = std::cos(zeta), sz = std::sin(zeta);
-    const double cZ = std::cos(z), sZ = std::sin(z);
-    const double ct = std::cos(theta), st = std::sin(theta);
-    Matrix3& r = precessionCache.m;
-    r[0][0] = ct * cz * cZ - sz * sZ;
-    r[0][1] = -cz * sZ - sz * cZ * ct;
-    r[0][2] = -st * cZ;
-    r[1][0] = cz * sZ * ct + sz * cZ;
-    r[1][1] = cz * cZ - sz * sZ * ct;
-    r[1][2] = -st * sZ;
-    r[2][0] = cz * st;
-    r[2][1] = -sz * st;
-    r[2][2] = ct;
-    precessionCache.t = t;
-  }
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[i][j] = precessionCache.m[i][j];
+void PrecessionMatrix(Matrix3& r, double t) {
+  // zeta, z and theta of the IAU 1976 precession from J2000 to t.
+  const double T = (t - J2000) / DaysPerJulianCentury;
+  const double* p = PrecessionCoefficients;
+  const double T2 = T * T;
+  const double T3 = T2 * T;
+  const double zeta = (p[0] * T + p[1] * T2 + p[2] * T3) / 3600.0 * RadiansPerDegree;
+  const double z = (p[3] * T + p[4] * T2 + p[5] * T3) / 3600.0 * RadiansPerDegree;
+  const double theta = (p[6] * T + p[7] * T2 + p[8] * T3) / 3600.0 * RadiansPerDegree;
+  const double cz = std::cos(zeta), sz = std::sin(zeta);
+  const double cZ = std::cos(z), sZ = std::sin(z);
+  const double ct = std::cos(theta), st = std::sin(theta);
+  r[0][0] = ct * cz * cZ - sz * sZ;
+  r[0][1] = -cz * sZ - sz * cZ * ct;
+  r[0][2] = -st * cZ;
+  r[1][0] = cz * sZ * ct + sz * cZ;
+  r[1][1] = cz * cZ - sz * sZ * ct;
+  r[1][2] = -st * sZ;
+  r[2][0] = cz * st;
+  r[2][1] = -sz * st;
+  r[2][2] = ct;
 }
 
-double LocalSiderealTime(double ut, double westLongitude) {
-  const double T = (ut - 2451545.0) / 36525.0;
+namespace {
+
+// Greenwich mean sidereal time of the IAU 1982 expression, plus the equation
+// of the equinoxes dpsi cos(eps), minus the west longitude, plus the
+// rotation since 0 h UT; degrees in [0, 360).
+double SiderealTimeFrom(double ut, double westLongitude, double dpsi, double eps) {
+  const double T = (ut - J2000) / DaysPerJulianCentury;
   double g = ((-0.0000062 * T + 0.093104) * T + 8640184.812866) * T + 67310.54841;
   g = g * 15.0 / 3600.0;
   g = RealMod(g, 360.0);
   const double h = Frac(ut) * 360.0;
-  double dpsi, deps;
-  Nutation(ut, dpsi, deps);
-  const double eps = MeanObliquity(ut) + deps;
-  double s = std::cos(eps) * dpsi * 180.0 / kPi + g;
+  double s = std::cos(eps) * dpsi * 180.0 / Pi + g;
   s = s - westLongitude;
   s = s + h;
   s = RealMod(s, 360.0);
@@ -253,10 +224,18 @@ double LocalSiderealTime(double ut, double westLongitude) {
   return s;
 }
 
+}  // namespace
+
+// Without caches: the same computation over a fresh set of caches.
+double LocalSiderealTime(double ut, double westLongitude) {
+  return EarthOrientation().LocalSiderealTime(ut, westLongitude);
+}
+
 void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]) {
   const double ce = std::cos(eps), se = std::sin(eps);
   const double cT = std::cos(eps + deps), sT = std::sin(eps + deps);
   const double cp = std::cos(dpsi), sp = std::sin(dpsi);
+  // The nutation rotation (mean of date to true of date), applied transposed.
   const double N[3][3] = {
       {cp, -sp * ce, -sp * se},
       {cT * sp, cT * cp * ce + sT * se, cT * cp * se - sT * ce},
@@ -270,8 +249,57 @@ void ApplyTransposed(const double v[3], double r[3], const Matrix3& m) {
 }
 
 void ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, double r[3]) {
+  EarthOrientation().ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, tt, r);
+}
+
+void EarthOrientation::Nutation(double t, double& dpsi, double& deps) {
+  // Two entries: a topocentric place asks for the nutation at its UT (the
+  // sidereal time) and at its TT (the site's rotation).
+  for (Entry& e : nutation_) {
+    if (e.t == t) {
+      dpsi = e.dpsi;
+      deps = e.deps;
+      return;
+    }
+  }
+  ++nutationEvaluations_;
+  orvane::Nutation(t, dpsi, deps);
+  nutation_[1] = nutation_[0];
+  nutation_[0] = {t, dpsi, deps};
+}
+
+double EarthOrientation::MeanObliquity(double t) {
+  if (t != obliquity_.t) {
+    obliquity_.value = orvane::MeanObliquity(t);
+    obliquity_.t = t;
+  }
+  return obliquity_.value;
+}
+
+void EarthOrientation::PrecessionMatrix(Matrix3& m, double t) {
+  if (t != precession_.t) {
+    orvane::PrecessionMatrix(precession_.m, t);
+    precession_.t = t;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = precession_.m[i][j];
+}
+
+double EarthOrientation::LocalSiderealTime(double ut, double westLongitude) {
+  double dpsi, deps;
+  Nutation(ut, dpsi, deps);
+  const double eps = MeanObliquity(ut) + deps;
+  return SiderealTimeFrom(ut, westLongitude, dpsi, eps);
+}
+
+void EarthOrientation::ObserverVector(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt,
+                                      double r[3]) {
+  // The site on the true equator of date at the local apparent sidereal
+  // time of UT = TT - DeltaT(TT), turned to the mean equator of date (the
+  // transpose of the nutation), then to J2000 (the transpose of the
+  // precession).
   const double ut = tt - DeltaT(tt);
-  const double theta = LocalSiderealTime(ut, westLongitude) * kPi / 180.0;
+  const double theta = LocalSiderealTime(ut, westLongitude) * Pi / 180.0;
   const double v[3] = {rhoCosPhi * std::cos(theta), rhoCosPhi * std::sin(theta), rhoSinPhi};
   double dpsi, deps;
   Nutation(tt, dpsi, deps);

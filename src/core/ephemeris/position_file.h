@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ extern const ValidityRange ValidityInterval[5];
 constexpr int TermCapacity = 250;
 constexpr int MaxDegree = 3;
 constexpr int MaxGroup = 2;
+
+// The largest file the reader takes: 64 MB, over a hundred times the largest
+// position file (under 0.5 MB). A larger one is refused without being read.
+constexpr long long MaxPositionFileBytes = 64LL << 20;
+// The longest block span, in days: four times the 2,500,000-day validity
+// interval of BARYCENT.XYZ. A longer one (1e308, 2^32) is refused.
+constexpr double MaxBlockLength = 1e7;
+// In a file of consecutive blocks (2 and 4), block b must start at
+// ValidityInterval.first + b * length and have the length of block 0; and in
+// any file an instant must lie in the span of the block that evaluates it.
+// Starts and spans are compared to within this fraction of the length (a
+// millionth: 0.0005 day for 500-day blocks), far below a whole block.
+constexpr double BlockPlaceTolerance = 1e-6;
 
 struct SeriesCoordinate {
   int16_t Degree = -1;                 // 2n - 1; -1 without polynomial
@@ -53,12 +67,17 @@ void ShareSines(PositionBlock& block);
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]);
 
 // One open position file with its parsed blocks and the evaluator's place.
+// Copies share the file's text, which never changes once read, and each
+// keeps its own parsed blocks: a copy per thread is cheap, and one object is
+// used by one thread at a time.
 class PositionFile {
  public:
   // Opens `path` for file index 1..4, which sets the validity interval and
   // whether the file holds consecutive blocks (2 and 4) or one block (1 and
   // 3). `name` is the name used in messages (the path when empty).
-  // Throws IoError.
+  // Throws IoError; IoError 5 for what is not a regular file (a directory,
+  // a FIFO, a device), which is not read; FormatError for a file larger than
+  // MaxPositionFileBytes, which is not read either.
   void Open(const std::string& path, int fileIndex, const std::string& name = {});
   // Opens a file whose whole text is already in memory.
   void OpenText(std::string text, int fileIndex, const std::string& name);
@@ -68,8 +87,10 @@ class PositionFile {
 
   // The file's vector at t (Julian date, TT) in au. `fresh` is the file's
   // freshly-opened flag: when set, block 0 is loaded first and the flag is
-  // cleared. Throws ValidityError outside the validity interval (nothing is
-  // read or changed then), IoError, FormatError.
+  // cleared. Throws ValidityError (naming the file and t) outside the
+  // validity interval (nothing is read or changed then), IoError (with the
+  // block and the line in its detail), FormatError (a block out of its
+  // place, over the limits, or not covering t).
   void Evaluate(double t, double xyz[3], bool& fresh);
 
   // Number of the block in memory.
@@ -83,11 +104,18 @@ class PositionFile {
  private:
   const PositionBlock& BlockAt(int b);
   PositionBlock ParseBlock(size_t& pos, int blockNumber) const;
+  // Block b of a file of consecutive blocks where it must be.
+  void CheckPlace(const PositionBlock& block, int b) const;
+  // Block b (with a span: a length above 0) covers t.
+  void CheckSpan(const PositionBlock& block, int b, double t) const;
+  // Line number (from 1) of a position in the text.
+  long LineAt(size_t pos) const;
 
   bool open_ = false;
   int index_ = 0;
   std::string name_;
-  std::string content_;
+  std::shared_ptr<const std::string> content_;
+  size_t end_ = 0;   // where the text ends for the reader (its first Ctrl-Z)
   size_t next_ = 0;  // where the first unparsed block begins
   std::vector<PositionBlock> blocks_;
   int current_ = 0;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -14,17 +15,23 @@ class Error : public std::runtime_error {
 
 // An input/output error of a position file, numbered as the run-time library
 // numbers them: 2 "File not found", 100 "Read beyond end of file", ...
+// what() is always the run-time library's text for the number; where in the
+// file it happened, or what was found instead of a text file, is detail().
 class IoError : public Error {
  public:
-  explicit IoError(int code, std::string file = {});
+  explicit IoError(int code, std::string file = {}, std::string detail = {});
   int code() const { return code_; }
   // The file concerned, when known (for messages outside the windows).
   const std::string& file() const { return file_; }
+  // Where the reader stopped ("block 3, line 120: ...") or what the file is
+  // ("a FIFO, not a regular file"); empty when there is nothing to add.
+  const std::string& detail() const { return detail_; }
   static std::string MessageFor(int code);
 
  private:
   int code_;
   std::string file_;
+  std::string detail_;
 };
 
 // Error numbers used by the reader.
@@ -39,10 +46,23 @@ enum : int {
 // An instant outside a position file's validity interval.
 class ValidityError : public Error {
  public:
-  ValidityError();
+  // `file` and `instant` (Julian date, TT) say which file refused which
+  // instant, for messages outside the windows; what() is the program's own
+  // text whatever they are.
+  explicit ValidityError(std::string file = {}, double instant = 0.0, std::string cause = {});
+  const std::string& file() const { return file_; }
+  double instant() const { return instant_; }
+  // When the instant was reached through a light time that no real position
+  // gives: which file's values made it ("J6.XYZ gives ... au"); else empty.
+  const std::string& cause() const { return cause_; }
   // The message as it is written to standard output: single-byte code page
   // 437 text (e acute is byte 130, a grave byte 133), without the line end.
   static const char* Cp437Text();
+
+ private:
+  std::string file_;
+  double instant_;
+  std::string cause_;
 };
 
 // A position file whose contents break the block format or its limits.
@@ -62,5 +82,13 @@ class ConvergenceError : public Error {
  public:
   using Error::Error;
 };
+
+// A text taken from the input, fit for a one-line message: bytes below 32
+// and from 127 up written as \n, \t, \r or \xNN, a backslash and a double
+// quote preceded by a backslash, at most `limit` bytes of the input; `cut`
+// tells whether bytes were left out.
+std::string EscapedForMessage(std::string_view text, size_t limit, bool& cut);
+// The same in double quotes, with "..." after the closing quote when cut.
+std::string QuotedForMessage(std::string_view text, size_t limit = 60);
 
 }  // namespace orvane

@@ -1,0 +1,158 @@
+#include "core/ephemeris/astrometric_place.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "core/datetime/conversions.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/satellites.h"
+
+namespace orvane {
+namespace {
+
+// No place of Jupiter or of its satellites lies this far from the Earth
+// (Jupiter is never 7 au away): a longer distance comes from a position
+// file's values, or a site's, that are not a real position.
+constexpr double MaxPlausibleDistance = 100.0;  // au
+
+// Without overflow: a vector of 1e200 au has a length.
+double Length(const double v[3]) { return std::hypot(v[0], v[1], v[2]); }
+bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// One of the vectors a place is made of, and where it comes from.
+struct Source {
+  std::string name;  // a file's name, or "the site"
+  const double* v;
+};
+
+// The source to blame for a place that cannot be: the first vector that is
+// not a finite number, otherwise the longest.
+std::string Blame(std::initializer_list<Source> sources) {
+  const Source* worst = nullptr;
+  double longest = -1.0;
+  for (const Source& s : sources) {
+    if (!Finite(s.v)) return s.name + " gives a vector that is not a finite number";
+    const double length = Length(s.v);
+    if (!(length <= longest)) {
+      longest = length;
+      worst = &s;
+    }
+  }
+  if (!worst) return {};
+  return worst->name + " gives a vector of " + Number(longest) + " au";
+}
+
+// moon 0: Jupiter's centre itself.
+Place LightTimePlace(Ephemeris& eph, int moon, double tt, const double observer[3]) {
+  double B[3], M[3], E[3], S[3] = {0.0, 0.0, 0.0}, J[3], D[3];
+  // The observer at tt: the Earth-Moon barycentre minus BARYCENT is the
+  // Earth's centre, plus the site.
+  eph.Barycent(tt, B);
+  eph.Emb(tt, M);
+  for (int i = 0; i < 3; ++i) E[i] = M[i] - B[i] + observer[i];
+  if (moon != 0) eph.Moon(moon, tt, S);
+  const double jov = std::sqrt(S[0] * S[0] + S[1] * S[1] + S[2] * S[2]);
+  const std::string& moonFile = moon != 0 ? eph.MoonFile(moon).Name() : std::string();
+  auto blame = [&] {
+    const Source barycent{eph.File(Ephemeris::Barycentre).Name(), B};
+    const Source emb{eph.File(Ephemeris::EarthMoon).Name(), M};
+    const Source jupiter{eph.File(Ephemeris::JupiterCentre).Name(), J};
+    const Source site{"the site", observer};
+    return moon != 0 ? Blame({barycent, emb, jupiter, {moonFile, S}, site}) : Blame({barycent, emb, jupiter, site});
+  };
+  // The body where it was when the light left it: the distance gives the
+  // light time, the light time an earlier instant, until the light time
+  // settles.
+  double previous = 0.0;
+  double tp = tt;
+  double rho = 0.0;
+  double lastJ[3] = {0.0, 0.0, 0.0}, lastS[3] = {0.0, 0.0, 0.0};
+  for (int pass = 1;; ++pass) {
+    try {
+      if (moon != 0 && pass > 1) eph.Moon(moon, tp, S);
+      eph.Jupiter(tp, J);
+    } catch (const ValidityError& e) {
+      // The light time took the instant out of a file's validity: when no
+      // real position is that far, say whose values made the distance.
+      if (pass > 1 && !(rho <= MaxPlausibleDistance))
+        throw ValidityError(e.file(), e.instant(),
+                            "a light time of " + Number(previous) + " days, from a distance of " + Number(rho) +
+                                " au: " + blame());
+      throw;
+    }
+    for (int i = 0; i < 3; ++i) D[i] = S[i] + J[i] - E[i];
+    rho = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+    const double tau = LightTimeFactor * rho;
+    if (!std::isfinite(tau))
+      throw ConvergenceError("Light-time iteration: the positions are not finite numbers (" + blame() + ")");
+    if (std::fabs(tau - previous) <= LightTimeTolerance) break;
+    if (pass >= LightTimeMaxPasses) {
+      // Only Jupiter and the satellite move with the light time: the one
+      // whose position jumps most between the last passes keeps it moving.
+      double dJ[3], dS[3];
+      for (int i = 0; i < 3; ++i) {
+        dJ[i] = J[i] - lastJ[i];
+        dS[i] = S[i] - lastS[i];
+      }
+      const bool jupiter = moon == 0 || !(Length(dS) > Length(dJ));
+      throw ConvergenceError("Light-time iteration does not converge after " + std::to_string(LightTimeMaxPasses) +
+                             " passes (" + (jupiter ? eph.File(Ephemeris::JupiterCentre).Name() : moonFile) +
+                             " gives positions " + Number(Length(jupiter ? dJ : dS)) +
+                             " au apart at two light times " + Number(std::fabs(tau - previous)) +
+                             " days apart)");
+    }
+    for (int i = 0; i < 3; ++i) {
+      lastJ[i] = J[i];
+      lastS[i] = S[i];
+    }
+    tp = tt - tau;
+    previous = tau;
+  }
+  Place place;
+  place.ra = ArcTan2(D[1], D[0]) / Pi * 12.0;
+  if (place.ra < 0) place.ra = place.ra + 24.0;
+  place.dec = ArcTan2(D[2], std::sqrt(D[0] * D[0] + D[1] * D[1])) / Pi * 180.0;
+  place.jovicentricDistance = jov;
+  place.distance = rho;
+  return place;
+}
+
+void CheckMoon(int moon) {
+  if (!IsMoonNumber(moon)) throw Error("J" + std::to_string(moon) + " is not a satellite of the program");
+}
+
+}  // namespace
+
+Place AstrometricPlace(Ephemeris& ephemeris, int moon, double tt, const double observer[3]) {
+  CheckMoon(moon);
+  return LightTimePlace(ephemeris, moon, tt, observer);
+}
+
+Place JupiterAstrometricPlace(Ephemeris& ephemeris, double tt, const double observer[3]) {
+  return LightTimePlace(ephemeris, 0, tt, observer);
+}
+
+Place GeocentricPlace(Ephemeris& ephemeris, int moon, double tt) {
+  CheckMoon(moon);
+  const double origin[3] = {0.0, 0.0, 0.0};
+  return LightTimePlace(ephemeris, moon, tt, origin);
+}
+
+Place TopocentricPlace(Ephemeris& ephemeris, int moon, double tt, double rhoCosPhi, double rhoSinPhi,
+                       double westLongitude) {
+  CheckMoon(moon);
+  double O[3];
+  ephemeris.Orientation().ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, tt, O);
+  return LightTimePlace(ephemeris, moon, tt, O);
+}
+
+}  // namespace orvane

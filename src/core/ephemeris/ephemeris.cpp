@@ -1,0 +1,86 @@
+#include "core/ephemeris/ephemeris.h"
+
+#include "core/ephemeris/errors.h"
+
+namespace orvane {
+namespace {
+
+const char* const kFileNames[4] = {"", "BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ"};
+
+void CheckMoon(int moon) {
+  if (!IsMoonNumber(moon)) throw Error("J" + std::to_string(moon) + " is not a satellite of the program");
+}
+
+}  // namespace
+
+Ephemeris::Ephemeris(const std::string& dataDirectory) { Open(dataDirectory); }
+
+std::string Ephemeris::PathOf(const std::string& name) const {
+  return directory_.empty() ? name : directory_ + "/" + name;
+}
+
+void Ephemeris::OpenSlot(Slot& slot, const std::string& name, int number) {
+  slot.file.Open(PathOf(name), number, name);
+  slot.fresh = true;
+}
+
+void Ephemeris::Open(const std::string& dataDirectory) {
+  if (IsOpen()) Close();
+  directory_ = dataDirectory;
+  for (int i = Barycentre; i <= JupiterCentre; ++i) OpenSlot(files_[i], kFileNames[i], i);
+}
+
+void Ephemeris::Close() {
+  if (!IsOpen()) throw IoError(IoFileNotOpen, kFileNames[Barycentre]);
+  for (int i = Barycentre; i <= JupiterCentre; ++i)
+    if (files_[i].file.IsOpen()) files_[i].file.Close();
+  for (Slot& slot : moons_)
+    if (slot.file.IsOpen()) slot.file.Close();
+}
+
+void Ephemeris::OpenMoon(int moon) {
+  CheckMoon(moon);
+  if (moons_[moon].file.IsOpen()) return;
+  // Into a slot of its own first, so that a failure leaves nothing changed.
+  Slot next;
+  OpenSlot(next, MoonFileName(moon), SatelliteFile);
+  moons_[moon] = std::move(next);
+}
+
+void Ephemeris::CloseMoon(int moon) {
+  CheckMoon(moon);
+  moons_[moon].file.Close();
+}
+
+void Ephemeris::Moon(int moon, double t, double xyz[3]) {
+  if (!HasMoon(moon)) OpenMoon(moon);
+  Evaluate(moons_[moon], t, xyz);
+}
+
+const PositionFile& Ephemeris::MoonFile(int moon) const {
+  static const PositionFile closed;
+  return IsMoonNumber(moon) ? moons_[moon].file : closed;
+}
+
+void Ephemeris::ObserverVector(const Site& site, double tt, double r[3]) {
+  orientation_.ObserverVector(EarthRadiiToAu(site.rhoCosPhi), EarthRadiiToAu(site.rhoSinPhi), -site.eastLongitude,
+                              tt, r);
+}
+
+Place Ephemeris::Topocentric(int moon, double tt, const Site& site) {
+  return TopocentricPlace(*this, moon, tt, EarthRadiiToAu(site.rhoCosPhi), EarthRadiiToAu(site.rhoSinPhi),
+                          -site.eastLongitude);
+}
+
+Place Ephemeris::JupiterGeocentric(double tt) {
+  const double origin[3] = {0.0, 0.0, 0.0};
+  return JupiterAstrometricPlace(*this, tt, origin);
+}
+
+Place Ephemeris::JupiterTopocentric(double tt, const Site& site) {
+  double O[3];
+  ObserverVector(site, tt, O);
+  return JupiterAstrometricPlace(*this, tt, O);
+}
+
+}  // namespace orvane

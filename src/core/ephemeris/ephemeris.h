@@ -1,0 +1,96 @@
+// An ephemeris: the position files of one data directory (BARYCENT.XYZ,
+// EMB.XYZ, JUPITER.XYZ and the satellites' files J<n>.XYZ), with the caches
+// of the Earth's orientation, answering the astrometric places of any
+// satellite and of Jupiter at any instant. No state outside the object: one
+// object is used by one thread at a time, and a copy (which shares the
+// files' text and keeps its own parsed blocks) or a second object serves
+// another thread.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/earth_orientation.h"
+#include "core/ephemeris/position_file.h"
+#include "core/ephemeris/satellites.h"
+
+namespace orvane {
+
+// An observing site as observatory lists give it.
+struct Site {
+  double eastLongitude = 0.0;  // degrees, east positive
+  double rhoSinPhi = 0.0;      // Earth radii
+  double rhoCosPhi = 0.0;      // Earth radii
+};
+
+class Ephemeris {
+ public:
+  // Position file numbers of the three files every place needs; a
+  // satellite's file is number 4.
+  enum : int { Barycentre = 1, EarthMoon = 2, JupiterCentre = 3, SatelliteFile = 4 };
+
+  Ephemeris() = default;
+  // Opens BARYCENT.XYZ, EMB.XYZ and JUPITER.XYZ from `dataDirectory` (empty:
+  // the current directory). Throws IoError naming the first file that
+  // cannot be opened.
+  explicit Ephemeris(const std::string& dataDirectory);
+
+  // The same for an object made empty; what was open is closed first.
+  void Open(const std::string& dataDirectory);
+  // Closes every open file, BARYCENT, EMB and JUPITER first, then the
+  // satellites' in their order. Throws IoError 103 when nothing is open.
+  void Close();
+  bool IsOpen() const { return files_[Barycentre].file.IsOpen(); }
+  const std::string& DataDirectory() const { return directory_; }
+  // A file name as it is opened: under the data directory.
+  std::string PathOf(const std::string& name) const;
+
+  // Opens J<moon>.XYZ unless it is open. Throws IoError (the file named,
+  // nothing changed) or Error for a number that names no satellite.
+  void OpenMoon(int moon);
+  // Closes J<moon>.XYZ. Throws IoError 103 when it is not open.
+  void CloseMoon(int moon);
+  bool HasMoon(int moon) const { return IsMoonNumber(moon) && moons_[moon].file.IsOpen(); }
+
+  // Vectors in au, J2000 mean equator and equinox, at t (Julian date, TT).
+  void Barycent(double t, double xyz[3]) { Evaluate(files_[Barycentre], t, xyz); }
+  void Emb(double t, double xyz[3]) { Evaluate(files_[EarthMoon], t, xyz); }
+  void Jupiter(double t, double xyz[3]) { Evaluate(files_[JupiterCentre], t, xyz); }
+  // Satellite `moon` from Jupiter's centre; its file is opened on first use.
+  void Moon(int moon, double t, double xyz[3]);
+
+  // Astrometric places at tt (Julian date, TT); see astrometric_place.h.
+  Place Geocentric(int moon, double tt) { return GeocentricPlace(*this, moon, tt); }
+  Place Topocentric(int moon, double tt, const Site& site);
+  Place JupiterGeocentric(double tt);
+  Place JupiterTopocentric(double tt, const Site& site);
+  // The site's geocentric position in au, J2000, at tt.
+  void ObserverVector(const Site& site, double tt, double r[3]);
+
+  EarthOrientation& Orientation() { return orientation_; }
+
+  // Position file 1 to 3, or the file of a satellite; a closed file when it
+  // is not open.
+  const PositionFile& File(int number) const { return files_[number].file; }
+  const PositionFile& MoonFile(int moon) const;
+  // The freshly-opened flag of a file: set when it is opened, cleared by its
+  // first evaluation (which loads block 0).
+  bool IsFresh(int number) const { return files_[number].fresh; }
+  bool IsMoonFresh(int moon) const { return HasMoon(moon) && moons_[moon].fresh; }
+
+ private:
+  struct Slot {
+    PositionFile file;
+    bool fresh = false;
+  };
+  static void Evaluate(Slot& slot, double t, double xyz[3]) { slot.file.Evaluate(t, xyz, slot.fresh); }
+  void OpenSlot(Slot& slot, const std::string& name, int number);
+
+  std::string directory_;
+  std::array<Slot, 4> files_;  // 1 to 3
+  std::array<Slot, LastMoon + 1> moons_;
+  EarthOrientation orientation_;
+};
+
+}  // namespace orvane

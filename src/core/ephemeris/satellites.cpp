@@ -1,0 +1,26 @@
+#include "core/ephemeris/satellites.h"
+
+namespace orvane {
+
+const char* const SatelliteFileNames[SatelliteCount + 1] = {"",       "J6.XYZ",  "J7.XYZ",  "J8.XYZ", "J9.XYZ",
+                                                            "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
+const char* const SatelliteNumerals[SatelliteCount + 1] = {"", "VI", "VII", "VIII", "IX", "X", "XI", "XII", "XIII"};
+
+std::string MoonName(int moon) { return "J" + std::to_string(moon); }
+
+std::string MoonFileName(int moon) { return MoonName(moon) + ".XYZ"; }
+
+int MoonFromName(std::string_view name) {
+  for (int moon = FirstMoon; moon <= LastMoon; ++moon)
+    if (IsMoonNumber(moon) && name == MoonName(moon)) return moon;
+  return 0;
+}
+
+const char* MoonProperName(int moon) {
+  static const char* const names[LastMoon + 1] = {"",        "Io",      "Europa",   "Ganymede", "Callisto",
+                                                  "",        "Himalia", "Elara",    "Pasiphae", "Sinope",
+                                                  "Lysithea", "Carme",  "Ananke",   "Leda"};
+  return moon >= 0 && moon <= LastMoon ? names[moon] : "";
+}
+
+}  // namespace orvane

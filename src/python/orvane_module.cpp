@@ -1,0 +1,187 @@
+// The compiled part of the Python package orvane: an ephemeris over a data
+// directory and its places for arrays of instants, computed by the core with
+// the interpreter's lock released. The package's pure-Python part
+// (orvane/__init__.py) checks the arguments, reads the site table and shapes
+// the results; the functions here take plain numbers.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
+#include "core/ephemeris/position_file.h"
+#include "core/ephemeris/satellites.h"
+#include "core/ephemeris/time_scales.h"
+#include "core/table/ephemeris_table.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The module's exception classes, made when the module is imported.
+PyObject* g_error = nullptr;           // orvane.Error: the computation failed
+PyObject* g_validity_error = nullptr;  // orvane.ValidityError(orvane.Error)
+PyObject* g_format_error = nullptr;    // orvane.FormatError(orvane.Error)
+
+// The validity interval of a file, by its name.
+const orvane::ValidityRange& RangeOf(const std::string& name) {
+  if (name == "BARYCENT.XYZ") return orvane::ValidityInterval[orvane::Ephemeris::Barycentre];
+  if (name == "EMB.XYZ") return orvane::ValidityInterval[orvane::Ephemeris::EarthMoon];
+  if (name == "JUPITER.XYZ") return orvane::ValidityInterval[orvane::Ephemeris::JupiterCentre];
+  return orvane::ValidityInterval[orvane::Ephemeris::SatelliteFile];
+}
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// Sets the Python exception for a failure of the core. `index` is the
+// position in the flattened input of the instant being computed, `jd` that
+// instant as given; both are -1 / unused for failures outside the loop.
+[[noreturn]] void RaiseFailure(const orvane::Ephemeris& ephemeris, std::exception_ptr failure, py::ssize_t index,
+                               double jd) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const orvane::ValidityError& e) {
+    const std::string path = ephemeris.PathOf(e.file());
+    const orvane::ValidityRange& range = RangeOf(e.file());
+    std::string message = path + ": ";
+    if (index >= 0)
+      message += "the place at JD " + Number(jd) + " (input index " + std::to_string(index) + ") needs ";
+    message += "JD " + Number(e.instant()) + " (TT), outside the file's validity interval JD " + Number(range.first) +
+               " to " + Number(range.last);
+    py::object error = py::reinterpret_borrow<py::object>(g_validity_error)(message);
+    error.attr("file") = path;
+    error.attr("instant") = e.instant();
+    error.attr("index") = index >= 0 ? py::int_(index) : py::object(py::none());
+    PyErr_SetObject(g_validity_error, error.ptr());
+    throw py::error_already_set();
+  } catch (const orvane::IoError& e) {
+    const std::string path = e.file().empty() ? std::string() : ephemeris.PathOf(e.file());
+    PyObject* type = e.code() == orvane::IoFileNotFound  ? PyExc_FileNotFoundError
+                     : e.code() == orvane::IoAccessDenied ? PyExc_PermissionError
+                                                          : PyExc_OSError;
+    const int error_number = e.code() == orvane::IoFileNotFound  ? ENOENT
+                             : e.code() == orvane::IoAccessDenied ? EACCES
+                                                                  : EIO;
+    py::object error = path.empty() ? py::reinterpret_borrow<py::object>(type)(error_number, e.what())
+                                    : py::reinterpret_borrow<py::object>(type)(error_number, e.what(), path);
+    PyErr_SetObject(type, error.ptr());
+    throw py::error_already_set();
+  } catch (const orvane::FormatError& e) {
+    PyErr_SetString(g_format_error, e.what());
+    throw py::error_already_set();
+  } catch (const orvane::Error& e) {
+    PyErr_SetString(g_error, e.what());
+    throw py::error_already_set();
+  }
+}
+
+// An ephemeris of one data directory. The core's object serves one thread at
+// a time: the lock keeps two Python threads, which run freely while the
+// interpreter's lock is released, from computing on it together.
+class PyEphemeris {
+ public:
+  explicit PyEphemeris(const std::string& directory) {
+    try {
+      ephemeris_.Open(directory);
+    } catch (...) {
+      RaiseFailure(ephemeris_, std::current_exception(), -1, 0.0);
+    }
+  }
+
+  std::string DataDirectory() const { return ephemeris_.DataDirectory(); }
+
+  // The places of satellite `moon` at the instants `jd` (Julian dates, in TT
+  // or, with `universal_time`, in UT), from the centre of the Earth or from
+  // the site (east longitude in degrees, rho sin phi' and rho cos phi' in
+  // Earth radii): four arrays of the length of `jd`.
+  py::tuple Place(int moon, py::array_t<double, py::array::c_style | py::array::forcecast> jd,
+                  bool universal_time,
+                  bool topocentric, double east_longitude, double rho_sin_phi, double rho_cos_phi) {
+    if (!orvane::IsMoonNumber(moon)) throw py::value_error("J" + std::to_string(moon) + " is not a satellite");
+    const py::ssize_t count = jd.size();
+    py::array_t<double> ra(count), dec(count), jovicentric(count), distance(count);
+    const double* in = jd.data();
+    double* out_ra = ra.mutable_data();
+    double* out_dec = dec.mutable_data();
+    double* out_jovicentric = jovicentric.mutable_data();
+    double* out_distance = distance.mutable_data();
+    const orvane::Site site{east_longitude, rho_sin_phi, rho_cos_phi};
+
+    std::exception_ptr failure;
+    py::ssize_t i = 0;
+    {
+      py::gil_scoped_release release;
+      std::lock_guard<std::mutex> lock(mutex_);
+      try {
+        for (; i < count; ++i) {
+          // Dates in UT: the instant of the computation is jd + (TT - UT), as
+          // the tables compute it.
+          const double tt = universal_time ? in[i] + orvane::DeltaT(in[i]) : in[i];
+          const orvane::Place place =
+              topocentric ? ephemeris_.Topocentric(moon, tt, site) : ephemeris_.Geocentric(moon, tt);
+          out_ra[i] = place.ra;
+          out_dec[i] = place.dec;
+          out_jovicentric[i] = place.jovicentricDistance;
+          out_distance[i] = place.distance;
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (failure) RaiseFailure(ephemeris_, failure, i, in[i]);
+    return py::make_tuple(ra, dec, jovicentric, distance);
+  }
+
+ private:
+  std::mutex mutex_;
+  orvane::Ephemeris ephemeris_;
+};
+
+PyObject* NewException(py::module_& m, const char* name, PyObject* base, const char* doc) {
+  const std::string qualified = std::string("orvane.") + name;
+  PyObject* type = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, base, nullptr);
+  if (!type) throw py::error_already_set();
+  m.add_object(name, py::handle(type));
+  return type;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_orvane, m) {
+  m.doc() = "Compiled part of the orvane package; use the package orvane.";
+
+  g_error = NewException(m, "Error", PyExc_Exception, "The computation of a place failed.");
+  g_validity_error = NewException(
+      m, "ValidityError", g_error,
+      "An instant outside a position file's validity interval. Attributes: file (the file's path), instant "
+      "(the Julian date, TT, that the file refused), index (the position in the flattened input of the "
+      "instant whose place needed it).");
+  g_format_error = NewException(m, "FormatError", g_error, "A position file breaks the block format.");
+
+  m.def("moon_from_name", [](const std::string& name) { return orvane::MoonFromName(name); },
+        "The satellite's number for its name (6 for \"J6\"); 0 for a name that is no satellite.");
+  m.def(
+      "caption_to_float",
+      [](const std::string& text) {
+        try {
+          return orvane::CaptionToFloat(text);
+        } catch (const orvane::ConversionError& e) {
+          throw py::value_error(e.what());
+        }
+      },
+      "A site value from its text, as the tables read the site captions.");
+  py::class_<PyEphemeris>(m, "Ephemeris")
+      .def(py::init<const std::string&>(), py::arg("data_directory"))
+      .def_property_readonly("data_directory", &PyEphemeris::DataDirectory)
+      .def("place", &PyEphemeris::Place, py::arg("moon"), py::arg("jd"), py::arg("universal_time"),
+           py::arg("topocentric"), py::arg("east_longitude"), py::arg("rho_sin_phi"), py::arg("rho_cos_phi"));
+}
