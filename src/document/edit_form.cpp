@@ -166,6 +166,7 @@ TEditForm::TEditForm(QWidget* parent) : QMdiSubWindow(parent) {
   BuildPanels();
   FitStatusArea();
   BuildMenus();
+  BuildGoStatus();
   connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     SetPopUpItems();
     MemoPopUp->popup(Memo1->mapToGlobal(at));
@@ -174,7 +175,7 @@ TEditForm::TEditForm(QWidget* parent) : QMdiSubWindow(parent) {
   Memo1->setFocus();
 }
 
-TEditForm::~TEditForm() = default;
+TEditForm::~TEditForm() { StopGo(); }
 
 void TEditForm::BuildPanels() {
   const QFont labelFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);

@@ -134,6 +134,9 @@ bool TEditForm::FormCloseQuery() {
 }
 
 void TEditForm::closeEvent(QCloseEvent* event) {
+  // A Go still running ends here, its lines so far in the text, before the
+  // question about saving it.
+  StopGo();
   if (!closeAllowed_ && !FormCloseQuery()) {
     event->ignore();
     return;

@@ -10,13 +10,17 @@ target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DI
 target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
 target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
 
-foreach(name frame document file fit)
+foreach(name frame document file fit go)
   add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
   target_link_libraries(ui_${name}_test PRIVATE orvane_ui_test_support)
   target_compile_definitions(ui_${name}_test PRIVATE ORVANE_GUIDE="${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP")
   add_test(NAME ui_${name} COMMAND ui_${name}_test)
   set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endforeach()
+
+# Go to a text file writes the bytes of orvane-table.
+target_compile_definitions(ui_go_test PRIVATE ORVANE_TABLE="$<TARGET_FILE:orvane-table>")
+add_dependencies(ui_go_test orvane-table)
 
 # The real executable started under Xvfb: the start-up error report and a
 # normal start and exit (skipped without xvfb-run and xdotool).
