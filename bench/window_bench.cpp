@@ -1,11 +1,14 @@
 // Go of the document window on a long table, against the table writer alone
-// (what orvane-table does): time, and memory added to the program a line.
+// (what orvane-table does, on one thread and on as many as the machine has):
+// time, and memory added to the program a line (what the allocator hands
+// out, and the resident size).
 //
 // Runs on the position files of ORVANE_DATA (default: the shipped data/ of
 // the source tree), offscreen.
 //   window_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/frame_form.h"
 #include "core/state/run_state.h"
 #include "document/edit_form.h"
 #include "core/state/go_run.h"
 #include "core/table/ephemeris_table.h"
+#include "core/table/parallel_table.h"
 
 namespace {
 
@@ -34,6 +39,16 @@ std::string DataDirectory() {
 double AllocatedBytes() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The program's resident size in bytes.
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // 01/01/2000 12:00 to 01/01/2010 00:00 at one hour: 3652.5 days, 87,660 lines.
@@ -74,7 +89,7 @@ void BM_WindowGo(benchmark::State& state) {
     FrameForm->resize(1024, 768);
     FrameForm->show();
   }
-  double added = 0, lines = 0;
+  double added = 0, resident = 0, lines = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SetTenYears(RunState);
@@ -83,12 +98,14 @@ void BM_WindowGo(benchmark::State& state) {
     const int before = form->Memo1->document()->blockCount();
     malloc_trim(0);
     const double bytesBefore = AllocatedBytes();
+    const double residentBefore = ResidentBytes();
     state.ResumeTiming();
     form->Go1->trigger();
     form->WaitForGo();
     QCoreApplication::processEvents();
     state.PauseTiming();
     added += AllocatedBytes() - bytesBefore;
+    resident += ResidentBytes() - residentBefore;
     lines += form->Memo1->document()->blockCount() - before;
     form->AllowClose();
     delete form;
@@ -97,6 +114,7 @@ void BM_WindowGo(benchmark::State& state) {
   }
   state.counters["lines"] = lines / static_cast<double>(state.iterations());
   state.counters["KB_per_line"] = added / lines / 1024.0;
+  state.counters["RSS_KB_per_line"] = resident / lines / 1024.0;
 }
 BENCHMARK(BM_WindowGo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -116,6 +134,7 @@ class FileSink : public EphemerisSink {
   std::FILE* file_;
 };
 
+// Arg: threads, 0 for the machine's processors (orvane-table's default).
 void BM_TableWriter(benchmark::State& state) {
   if (!OpenRunState()) {
     state.SkipWithError("position files missing");
@@ -130,17 +149,20 @@ void BM_TableWriter(benchmark::State& state) {
   std::FILE* devnull = std::fopen("/dev/null", "wb");
   static char buffer[1 << 16];
   std::setvbuf(devnull, buffer, _IOFBF, sizeof buffer);
+  const int jobs = state.range(0) > 0 ? static_cast<int>(state.range(0))
+                                      : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   double lines = 0;
   for (auto _ : state) {
     FileSink sink(devnull);
-    RunEphemeris(p, sink);
+    const TablePlan plan = BeginWindowRun(p, sink);
+    WriteInstantsParallel(RunState.Positions, plan, jobs, sink);
     std::fflush(devnull);
     lines += sink.lines;
   }
   std::fclose(devnull);
   state.counters["lines"] = lines / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TableWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableWriter)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
