@@ -207,7 +207,10 @@ TEditForm* TFrameForm::OpenChildFile(const QString& path) {
 
 void TFrameForm::closeEvent(QCloseEvent* event) {
   // Every document window is asked first; only when all agree do they close.
+  // A Go still running ends first, so that what is asked about is the text
+  // as it stays.
   const QList<TEditForm*> forms = EditForms();
+  for (TEditForm* form : forms) form->StopGo();
   for (TEditForm* form : forms) {
     if (!form->FormCloseQuery()) {
       event->ignore();

@@ -91,6 +91,8 @@ class TEditForm : public QMdiSubWindow {
   bool GoRunning() const { return goWorker_ != nullptr; }
   // Stops the Go running: the lines written so far stay.
   void CancelGo();
+  // The same, waiting until it has ended (the window or the program closes).
+  void StopGo();
   // Returns once the Go of this window, if one runs, has ended.
   void WaitForGo();
   // Appends lines as AppendLine appends them one by one: `text` holds their
@@ -215,8 +217,6 @@ class TEditForm : public QMdiSubWindow {
   void GoLinesArrived(const QString& text, const QList<int>& ends);
   void GoEnded(bool cancelled, const QString& error, long done);
   void ShowGoProgress();
-  // Cancels the Go running and waits for its threads (the window closes).
-  void StopGo();
   void UpdateGoProgress(long done);
 
   QList<platform::MenuBarItem> mainMenu1_;

@@ -98,6 +98,7 @@ class GoTest : public QObject {
   void cancelKeepsTheLinesWritten();
   void errorKeepsTheLinesBeforeIt();
   void closingTheWindowEndsTheGo();
+  void exitEndsTheGoBeforeAsking();
   void askedBeforeAVeryLongGo_data();
   void askedBeforeAVeryLongGo();
   void lineLimitIsASetting();
@@ -233,6 +234,27 @@ void GoTest::closingTheWindowEndsTheGo() {
   QTRY_VERIFY(form.isNull());
   QCOMPARE(script.Seen().size(), 1);
   QCOMPARE(script.Seen()[0].text, QString("Save Changes to 'Untitled'?"));
+}
+
+void GoTest::exitEndsTheGoBeforeAsking() {
+  TEditForm::SetWindowLineLimit(100000000);
+  SetInterval(form_, {2000, 1, 1}, {2040, 1, 1}, 1);
+  form_->Go1->trigger();
+  QTRY_VERIFY(form_->Lines().size() > banner_.size() + 9);
+  int linesAsked = 0;
+  ModalScript script;
+  script.Then([&](QWidget* w) {
+    linesAsked = static_cast<int>(form_->Lines().size());
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Cancel)->click();
+  });
+  frame_->Exit1Click();
+  QCOMPARE(script.Seen().size(), 1);
+  // The Go had ended when the question came, its lines in the text; the
+  // program goes on.
+  QVERIFY(!form_->GoRunning());
+  QCOMPARE(static_cast<int>(form_->Lines().size()), linesAsked);
+  QVERIFY(frame_->isVisible());
+  QCOMPARE(form_->Lines().mid(banner_.size() + 9), TableLines(PlanOf(form_), linesAsked - banner_.size() - 9));
 }
 
 void GoTest::askedBeforeAVeryLongGo_data() {
