@@ -33,6 +33,10 @@ int StartUp() {
   } catch (const std::bad_alloc&) {
     platform::ApplicationErrorReport(QStringLiteral("Out of memory"));
     return 1;
+  } catch (const IoError& e) {
+    // The file and, when it is missing, every directory it was looked for in.
+    platform::ApplicationErrorReport(QString::fromLocal8Bit(e.Report()));
+    return 1;
   } catch (const Error& e) {
     platform::ApplicationErrorReport(QString::fromLatin1(e.what()));
     return 1;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -19,21 +18,23 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/ephemeris/data_search.h"
+#include "core/ephemeris/errors.h"
 #include "platform/message_box.h"
 
 namespace orvane::platform {
 
-QString FindHelpFile(const QString& name) {
-  QStringList places{QDir::currentPath(), QCoreApplication::applicationDirPath(),
-                     QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvane")};
-#ifdef ORVANE_INSTALLED_DATA_DIR
-  places << QStringLiteral(ORVANE_INSTALLED_DATA_DIR);
-#endif
-  for (const QString& dir : places) {
-    const QString path = QDir(dir).filePath(name);
-    if (QFileInfo(path).isFile()) return QFileInfo(path).absoluteFilePath();
+QString FindHelpFile(const QString& name, QString* searched) {
+  try {
+    return QDir::cleanPath(QString::fromLocal8Bit(FindDataFile(name.toLocal8Bit().toStdString())));
+  } catch (const IoError& e) {
+    if (searched) {
+      QStringList directories;
+      for (const std::string& d : e.searched()) directories << QString::fromLocal8Bit(d);
+      *searched = directories.join(QStringLiteral(", "));
+    }
+    return {};
   }
-  return {};
 }
 
 QString HelpContextAnchor(int context) { return QStringLiteral("context-%1").arg(context); }
@@ -147,10 +148,12 @@ void HelpViewer::UpdateActions() {
 
 bool HelpViewer::Show(const HelpRequest& request) {
   const QString name = request.file.isEmpty() ? file_ : request.file;
+  QString searched;
   const QString path = FindHelpFile(QFileInfo(name).fileName().isEmpty() ? QString::fromLatin1(HelpFileName)
-                                                                          : name);
+                                                                          : name,
+                                    &searched);
   if (path.isEmpty()) {
-    ErrorBox(nullptr, QStringLiteral("Cannot find the help file %1.").arg(name));
+    ErrorBox(nullptr, QStringLiteral("Cannot find the help file %1. Looked in: %2.").arg(name, searched));
     return false;
   }
   if (path != file_ || browser_->document()->isEmpty()) {

@@ -18,9 +18,10 @@ class QUrl;
 
 namespace orvane::platform {
 
-// Where a help file named by a bare name is found: the current directory,
-// then the program's directory, then the installed data directory.
-QString FindHelpFile(const QString& name);
+// Where a help file named by a bare name is found, as every data file: the
+// current directory, then $ORVANE_DATA, then the installed data directory.
+// Empty when it is in none; `searched` then lists them.
+QString FindHelpFile(const QString& name, QString* searched = nullptr);
 
 // The anchor of the guide that a help context number stands for.
 QString HelpContextAnchor(int context);

@@ -7,8 +7,6 @@ target_sources(orvane_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mdi.cpp
 )
-target_compile_definitions(orvane_ui PRIVATE
-  ORVANE_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/orvane")
 
 # The masked edit of the old platform and its date values.
 target_sources(orvane_platform PRIVATE

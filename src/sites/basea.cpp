@@ -16,15 +16,16 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "sites/record_navigator.h"
+#include "sites/site_location.h"
 #include "sites/site_table.h"
 
 namespace orvane {
 
 TBase1* Base1 = nullptr;
 
-QString SiteTablePath() {
+QString SiteTablePath(QString* error) {
   const QString name = QString::fromLatin1(sites::SiteTableFileName);
-  if (RunState.DataDirectory.empty()) return name;
+  if (RunState.DataDirectory.empty()) return sites::LocateSiteTable(error);
   return QString::fromStdString(RunState.DataDirectory) + QLatin1Char('/') + name;
 }
 
@@ -183,7 +184,12 @@ TBase1::~TBase1() {
 }
 
 void TBase1::FormCreate() {
-  if (!Table1->Open(SiteTablePath())) platform::CommandErrorReport(parentWidget(), Table1->error());
+  QString error;
+  const QString path = SiteTablePath(&error);
+  if (path.isEmpty())
+    platform::CommandErrorReport(parentWidget(), error);
+  else if (!Table1->Open(path))
+    platform::CommandErrorReport(parentWidget(), Table1->error());
 }
 
 void TBase1::OK() {

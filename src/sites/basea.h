@@ -28,8 +28,8 @@ class TBase1 : public QDialog {
   explicit TBase1(QWidget* parent = nullptr);
   ~TBase1() override;
 
-  // Opens Table1 on "coorsat.db" in the current directory; when it cannot be
-  // opened its message is shown and the dialog goes on without the table.
+  // Opens Table1 on "coorsat.db" where SiteTablePath finds it; when it cannot
+  // be opened its message is shown and the dialog goes on without the table.
   void FormCreate();
   // Select: copies the texts shown for the current record (posted or not)
   // into the run state's site texts and closes the dialog with OK.
@@ -71,8 +71,10 @@ class TBase1 : public QDialog {
 // The site dialog of the program, created by the start-up sequence.
 extern TBase1* Base1;
 
-// Where the site table is looked for: "coorsat.db" in the current directory
-// (or in the run state's data directory when one is set).
-QString SiteTablePath();
+// The site table to open: "coorsat.db" in the run state's data directory
+// when one is set, otherwise as sites::LocateSiteTable finds it (the current
+// directory, $ORVANE_DATA, the user's copy of the installed table). Empty
+// when there is none; `error` then says why.
+QString SiteTablePath(QString* error = nullptr);
 
 }  // namespace orvane

@@ -16,9 +16,11 @@
 #include "builders.h"
 #include "core/ephemeris/errors.h"
 #include "core/ephemeris/position_file.h"
+#include "fit_report.h"
 #include "horizons.h"
 #include "satellites.h"
 #include "series_fit.h"
+#include "swiss_available.h"
 #include "swiss_source.h"
 #include "xyz_writer.h"
 
@@ -209,12 +211,6 @@ TEST(Satellites, EffectiveJ2IncludesTheGalileanSatellites) {
   EXPECT_NEAR(bare.EffectiveJ2(), m.j2Planet * m.gmJupiter / m.gmSystem, 1e-12);
 }
 
-#define SKIP_WITHOUT_SWISS_EPHEMERIS()                                                             \
-  do {                                                                                             \
-    std::string why;                                                                               \
-    if (!SwissDataAvailable(&why))                                                                 \
-      GTEST_SKIP() << "Swiss Ephemeris data not installed (swe-basic-data, swe-sat-data): " << why; \
-  } while (0)
 
 TEST(Satellites, IntegrationReturnsToItsStart) {
   SKIP_WITHOUT_SWISS_EPHEMERIS();
@@ -292,6 +288,9 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
   SKIP_WITHOUT_SWISS_EPHEMERIS();
   const auto reported = ReportedMaxima();
   const auto all = Elements();
+  // The states the files were integrated from (fitted to the observations).
+  const auto states = ReadStates(std::string(ORVANE_DATA_DIR) + "/satellite-states.tsv");
+  ASSERT_EQ(states.size(), 8u);
   // The integration over four blocks about the 2026 epoch (quick), which is
   // where the files' satellites come from.
   const SatelliteContext ctx = PrepareSatellites(2460020.5, 2462020.5);
@@ -299,11 +298,35 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
     const std::string sat = "J" + std::to_string(k), name = sat + ".XYZ";
     SCOPED_TRACE(name);
     ASSERT_TRUE(reported.count(name));
-    const SatelliteRun run = RunSatellite(ctx, all, sat, false);
+    ASSERT_EQ(states[k - 6].satellite, sat);
+    ASSERT_EQ(states[k - 6].epoch, FindElements(all, sat, "2026").epoch);
+    EXPECT_EQ(states[k - 6].source, "fit") << "the shipped orbits are fitted to the observations";
+    const SatelliteRun run = RunSatellite(ctx, all, sat, false, &states[k - 6].state);
     const double worst =
         WorstAgainst(name, 4, JovicentricSource(run.barycentric), RandomTimes(2460020.5, 2462020.5, 150, 13u + k));
     EXPECT_LE(worst, reported.at(name) + 1e-3);
     EXPECT_LT(worst, 1.0);
+  }
+}
+
+// The prior of the fit keeps the shipped orbits near the 2026 elements (JPL's
+// solution holds observations through 2025): within a few prior sigma.
+TEST(ShippedStates, StayNearTheElements) {
+  SKIP_WITHOUT_SWISS_EPHEMERIS();
+  const auto all = Elements();
+  const JovianModel model;
+  for (const StateRecord& r : ReadStates(std::string(ORVANE_DATA_DIR) + "/satellite-states.tsv")) {
+    SCOPED_TRACE(r.satellite);
+    const OsculatingElements& el = FindElements(all, r.satellite, "2026");
+    const State jov = ElementsToState(el, model);
+    const State off = JupiterCentreOffset(el.epoch);
+    double dr = 0, dv = 0;
+    for (int q = 0; q < 3; ++q) {
+      dr += std::pow(r.state[q] - (jov[q] + off[q] * kAuKm), 2);
+      dv += std::pow(r.state[3 + q] - (jov[3 + q] + off[3 + q] * kAuKm), 2);
+    }
+    EXPECT_LT(std::sqrt(dr), 300.0) << "km";
+    EXPECT_LT(std::sqrt(dv) / 0.0864, 20.0) << "mm/s";
   }
 }
 

@@ -2,6 +2,8 @@
 // document windows, the Window menu, the About box, help and Exit.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +26,7 @@
 #include "app/about_box.h"
 #include "app/frame_form.h"
 #include "core/state/run_state.h"
+#include "core/ephemeris/data_search.h"
 #include "app/startup.h"
 #include "datetime/lecper.h"
 #include "document/edit_form.h"
@@ -82,6 +86,7 @@ class FrameTest : public QObject {
   void helpViewerOpensAtTopics();
   void helpViewerGoesBackAndForward();
   void helpWindowAnswersWhileADialogIsOpen();
+  void helpFileIsLookedForLikeTheData();
   void exitAsksEveryWindow();
 
   void init() {
@@ -118,6 +123,12 @@ void FrameTest::startUpMissingFile() {
   QCOMPARE(script.Seen()[0].title, QString("Application Error"));
   QVERIFY2(script.Seen()[0].text.contains("File not found"), qPrintable(script.Seen()[0].text));
   QVERIFY2(err.contains("File not found"), qPrintable(err));
+  // The missing file and every directory it was looked for in, on standard
+  // error and in the box.
+  const QString where = missing + QStringLiteral(": File not found. Looked in: ") + QDir::currentPath() +
+                        QStringLiteral(", ") + QString::fromStdString(InstalledDataDirectory()) + QLatin1Char('.');
+  QCOMPARE(script.Seen()[0].text, where);
+  QVERIFY2(err.contains(where), qPrintable(err));
   QVERIFY(FrameForm == nullptr);
   QVERIFY(AboutBox == nullptr);
 }
@@ -535,6 +546,39 @@ void FrameTest::helpWindowAnswersWhileADialogIsOpen() {
   delete LecPer1;
   LecPer1 = nullptr;
   platform::SetHelpHandler(previous);
+}
+
+// The guide is looked for as every data file: the current directory, then
+// $ORVANE_DATA; nowhere, the viewer names the directories.
+void FrameTest::helpFileIsLookedForLikeTheData() {
+  QTemporaryDir elsewhere;
+  QVERIFY(QFile::copy(ORVANE_GUIDE, elsewhere.filePath("ORVGUIDE.HLP")));
+  qputenv("ORVANE_DATA", elsewhere.path().toLocal8Bit());
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP"), QFileInfo(elsewhere.filePath("ORVGUIDE.HLP")).absoluteFilePath());
+  {
+    platform::HelpViewer viewer;
+    ModalScript script;
+    QVERIFY(viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+    QCOMPARE(viewer.CurrentFile(), QFileInfo(elsewhere.filePath("ORVGUIDE.HLP")).absoluteFilePath());
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  // One in the current directory comes first.
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP"), QFileInfo(data_->FilePath("ORVGUIDE.HLP")).absoluteFilePath());
+  QVERIFY(QFile::remove(data_->FilePath("ORVGUIDE.HLP")));
+  QVERIFY(QFile::remove(elsewhere.filePath("ORVGUIDE.HLP")));
+  QString searched;
+  QCOMPARE(platform::FindHelpFile("ORVGUIDE.HLP", &searched), QString());
+  const QString where = QDir::currentPath() + QStringLiteral(", ") + elsewhere.path() + QStringLiteral(", ") +
+                        QString::fromStdString(InstalledDataDirectory());
+  QCOMPARE(searched, where);
+  platform::HelpViewer viewer;
+  ModalScript script;
+  script.Press(QMessageBox::Ok);
+  QVERIFY(!viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].text, QStringLiteral("Cannot find the help file ORVGUIDE.HLP. Looked in: %1.").arg(where));
+  qunsetenv("ORVANE_DATA");
 }
 
 void FrameTest::exitAsksEveryWindow() {

@@ -15,7 +15,8 @@ foreach(name frame document file fit go)
   target_link_libraries(ui_${name}_test PRIVATE orvane_ui_test_support)
   target_compile_definitions(ui_${name}_test PRIVATE ORVANE_GUIDE="${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP")
   add_test(NAME ui_${name} COMMAND ui_${name}_test)
-  set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # ORVANE_DATA emptied: the tests' own directories are the only data.
+  set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 120)
 endforeach()
 
 # Go to a text file writes the bytes of orvane-table.
@@ -29,7 +30,7 @@ target_link_libraries(write-ui-position-files PRIVATE orvane_ui_test_support)
 add_test(NAME ui_startup_process
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/startup_process.sh $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-table>
           $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
-set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ORVANE_DATA=")
 
 # Screenshots of the program under Xvfb (scripts/screenshot). The target
 # "screenshots" draws them anew into docs/ from the shipped data, so that the

@@ -543,13 +543,13 @@ constexpr double kArcsecPerRadian = 206264.80624709636;
 }  // namespace
 
 SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<OsculatingElements>& elements,
-                          const std::string& satellite, bool checks) {
+                          const std::string& satellite, bool checks, const State* initial) {
   const auto began = std::chrono::steady_clock::now();
   SatelliteRun run;
   run.satellite = satellite;
   const OsculatingElements& el = FindElements(elements, satellite, "2026");
   run.name = el.name;
-  const State s0 = ToBarycentric(ElementsToState(el, ctx.model), el.epoch);
+  const State s0 = initial ? *initial : ToBarycentric(ElementsToState(el, ctx.model), el.epoch);
   const double kq = (el.epoch - ctx.first) / ctx.step;
   if (std::abs(kq - std::round(kq)) > 1e-9 || el.epoch < ctx.first || el.epoch > ctx.last)
     throw std::runtime_error(satellite + ": the epoch is not on the output grid");

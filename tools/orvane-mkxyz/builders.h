@@ -111,8 +111,10 @@ struct SatelliteContext {
 };
 
 SatelliteContext PrepareSatellites(double first, double last);
+// Integrates a satellite from its 2026 elements, or from `initial` (the
+// barycentric state at the elements' epoch, km and km/day) when given.
 SatelliteRun RunSatellite(const SatelliteContext& ctx, const std::vector<OsculatingElements>& elements,
-                          const std::string& satellite, bool checks);
+                          const std::string& satellite, bool checks, const State* initial = nullptr);
 
 // Runs tasks on `threads` threads.
 void RunParallel(std::vector<std::function<void()>> tasks, int threads);

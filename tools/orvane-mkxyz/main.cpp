@@ -4,10 +4,12 @@
 //   orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]
 //                [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]
 //                [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]
+//                [--observations DIR] [--sites FILE] [--residuals FILE] [--no-fit]
 //
 // Planets come from Swiss Ephemeris, the satellites from an integration of
-// their 2026 osculating elements; --horizons makes one file from a JPL
-// Horizons VECTORS export instead.
+// their states fitted to CCD observations with the 2026 osculating elements
+// as a prior (--no-fit: of the elements alone); --horizons makes one file
+// from a JPL Horizons VECTORS export instead.
 //
 // Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
 // MKXYZ_TRACE=1 (every pass of every fit), MKXYZ_TRACE_BLOCK=b (the passes of
@@ -28,12 +30,22 @@
 #include <vector>
 
 #include "builders.h"
+#include "core/build_info.h"
+#include "core/ephemeris/data_search.h"
+#include "fit_report.h"
 #include "horizons.h"
+#include "orbit_fit.h"
 #include "satellites.h"
 #include "swiss_source.h"
 
 #ifndef ORVANE_MKXYZ_ELEMENTS
 #define ORVANE_MKXYZ_ELEMENTS "satellite-elements.tsv"
+#endif
+#ifndef ORVANE_MKXYZ_OBSERVATIONS
+#define ORVANE_MKXYZ_OBSERVATIONS "data/sources/observations"
+#endif
+#ifndef ORVANE_MKXYZ_SITES
+#define ORVANE_MKXYZ_SITES "data/sources/ObsCodes.html"
 #endif
 
 using namespace mkxyz;
@@ -43,13 +55,79 @@ namespace {
 const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
                                  "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
 
-void Usage() {
-  std::cerr << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
-               "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
-               "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
-               "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
-               "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
+void Usage(std::ostream& out) {
+  out << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
+         "                    [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]\n"
+         "                    [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]\n"
+         "                    [--offset-terms NAME=N] [--separation NAME=X] [--patience NAME=N]\n"
+         "                    [--observations DIR] [--sites FILE] [--residuals FILE] [--no-fit]\n"
+         "                    [--prior-km KM] [--prior-mms MM_PER_S]\n"
+         "NAME is a file name such as EMB.XYZ or J6.XYZ.\n";
 }
+
+// The whole text of --help.
+void Help() {
+  std::cout << "Usage: orvane-mkxyz [OPTIONS]\n"
+               "Writes the position files of Orvane (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ, J6.XYZ\n"
+               "to J13.XYZ): the planets from Swiss Ephemeris, the satellites from an\n"
+               "integration of their orbits fitted to CCD observations with their 2026\n"
+               "osculating elements as a prior, or one file from a JPL Horizons VECTORS\n"
+               "export; each file is read back and measured against its source.\n"
+               "\n"
+               "  --out DIR             write the files into DIR (default: data)\n"
+               "  --report FILE         write the accuracy report (Markdown) to FILE\n"
+               "  --only NAME,...       make only these files\n"
+               "  --threads N           fit on N threads (default 6)\n"
+               "  --ephe DIR            Swiss Ephemeris data directory\n"
+               "                        (default " ORVANE_SWE_EPHE_DIR ")\n"
+               "  --elements FILE       the satellites' osculating elements (default: the\n"
+               "                        installed satellite-elements.tsv)\n"
+               "  --horizons NAME=EXPORT\n"
+               "                        make NAME from a Horizons VECTORS export (CSV)\n"
+               "  --length NAME=DAYS    block length of NAME\n"
+               "  --target NAME=KM      accuracy aimed at in each block of NAME\n"
+               "  --max-terms NAME=N    at most N terms a coordinate (1 to 250)\n"
+               "  --offset-terms NAME=N terms of the centre's offset from the system barycentre\n"
+               "  --separation NAME=X   least distance between frequencies, in 2 pi / span\n"
+               "  --join-width NAME=DAYS\n"
+               "                        half width over which the source's segment joins are\n"
+               "                        spread\n"
+               "  --patience NAME=N     passes without improvement before a fit stops\n"
+               "  --observations DIR    the CCD observations the satellites' orbits are fitted\n"
+               "                        to (default: the installed observations/)\n"
+               "  --sites FILE          the MPC list of observatory codes (ObsCodes.html;\n"
+               "                        default: the installed copy)\n"
+               "  --no-fit              integrate the 2026 elements without fitting\n"
+               "  --prior-km KM         prior sigma of each position component (default 50)\n"
+               "  --prior-mms MM_PER_S  prior sigma of each velocity component, mm/s\n"
+               "                        (default 1)\n"
+               "  --residuals FILE      write the O-C of every observation, before and after\n"
+               "                        the fit (tab separated)\n"
+               "  --help                this text\n"
+               "  --version             the program's version\n"
+               "\n"
+               "NAME is a file name such as EMB.XYZ or J6.XYZ. Diagnostics on standard error:\n"
+               "MKXYZ_DEBUG=1 (every block's fit), MKXYZ_TRACE=1 (every pass of every fit),\n"
+               "MKXYZ_TRACE_BLOCK=b (the passes of block b only). Exit status: 0 done, 1 a\n"
+               "file could not be made, 2 bad options.\n";
+}
+
+void Version() {
+  std::cout << "orvane-mkxyz (Orvane) " ORVANE_VERSION "\n"
+               "Copyright (C) 2026 The Orvane developers.\n"
+               "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
+               "this program links Swiss Ephemeris and is distributed under its licence.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// The satellites' elements, observations and the list of sites: the
+// installed copy beside the installed program, else the source tree's.
+std::string Installed(const std::string& name, const char* sourceTree) {
+  const std::string installed = orvane::InstalledDataDirectory() + "/" + name;
+  return std::filesystem::exists(installed) ? installed : std::string(sourceTree);
+}
+std::string DefaultElements() { return Installed("satellite-elements.tsv", ORVANE_MKXYZ_ELEMENTS); }
 
 std::string Canonical(std::string n) {
   for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -80,7 +158,11 @@ std::string Fixed(double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir = "data", report, elementsPath = ORVANE_MKXYZ_ELEMENTS;
+  std::string outDir = "data", report, elementsPath = DefaultElements();
+  std::string observationsDir = Installed("observations", ORVANE_MKXYZ_OBSERVATIONS);
+  std::string sitesPath = Installed("ObsCodes.html", ORVANE_MKXYZ_SITES), residualsPath;
+  bool fitOrbits = true;
+  FitSettings fitSettings;
   int threads = 6;
   std::set<std::string> only;
   std::map<std::string, std::string> horizons;
@@ -98,6 +180,17 @@ int main(int argc, char** argv) {
       else if (a == "--threads") threads = std::stoi(value());
       else if (a == "--ephe") SetEphemerisPath(value());
       else if (a == "--elements") elementsPath = value();
+      else if (a == "--observations") observationsDir = value();
+      else if (a == "--sites") sitesPath = value();
+      else if (a == "--residuals") residualsPath = value();
+      else if (a == "--no-fit") fitOrbits = false;
+      else if (a == "--prior-km") {
+        fitSettings.priorPositionKm = std::stod(value());
+        if (!(fitSettings.priorPositionKm > 0)) throw std::runtime_error("the prior must be above 0");
+      } else if (a == "--prior-mms") {
+        fitSettings.priorVelocityKmPerDay = std::stod(value()) * 0.0864;
+        if (!(fitSettings.priorVelocityKmPerDay > 0)) throw std::runtime_error("the prior must be above 0");
+      }
       else if (a == "--only") {
         std::stringstream ss(value());
         std::string n;
@@ -138,10 +231,13 @@ int main(int argc, char** argv) {
         const auto [n, v] = SplitAssign(value());
         settings[n].patience = std::stoi(v);
       } else if (a == "--help" || a == "-h") {
-        Usage();
+        Help();
+        return 0;
+      } else if (a == "--version") {
+        Version();
         return 0;
       } else {
-        Usage();
+        Usage(std::cerr);
         throw std::runtime_error("unknown argument " + a);
       }
     }
@@ -203,15 +299,36 @@ int main(int argc, char** argv) {
       }
     std::vector<OsculatingElements> elements;
     SatelliteContext ctx;
+    std::vector<SatelliteContext> variantContexts;
+    std::map<std::string, ObservatorySite> sites;
+    std::map<std::string, std::vector<Observation>> catalogue;
+    std::map<std::string, std::vector<ObservationGeometry>> geometry;
     if (!satellites.empty()) {
       elements = ReadElements(elementsPath);
       std::cerr << "tabulating the Sun, Saturn and Jupiter's centre...\n";
       ctx = PrepareSatellites(orvane::ValidityInterval[4].first, std::ceil(satLast) + 1.5);
+      if (fitOrbits) {
+        // The model with the effective J2 scaled, for the fits that measure
+        // how much the orbits depend on it.
+        for (double scale : {0.9, 1.1}) {
+          variantContexts.push_back(ctx);
+          variantContexts.back().model.j2Scale = scale;
+        }
+        // Read and placed here, on one thread.
+        sites = ReadObservatoryCodes(sitesPath);
+        for (const auto& f : satellites) {
+          const std::string sat = f.substr(0, f.find('.'));
+          catalogue[sat] = ReadCatalogue(observationsDir, MoonNumber(sat));
+          geometry[sat] = PrepareGeometry(catalogue[sat], sites);
+        }
+      }
     }
 
     std::mutex m;
     std::map<std::string, FileFigures> figures;
     std::map<std::string, SatelliteRun> runs;
+    std::map<std::string, OrbitFit> fits;
+    std::map<std::string, StateRecord> initialStates;  // by file, the state each satellite file starts from
     std::vector<std::function<void()>> tasks;
     // The largest first: Jupiter and BARYCENT take longest.
     std::vector<std::string> order;
@@ -251,15 +368,71 @@ int main(int argc, char** argv) {
           fig.source = "JPL Horizons vectors " + horizons.at(name) + " (" + tables.at(name).target + ")";
         } else if (s.index == 4) {
           const std::string sat = name.substr(0, name.find('.'));
-          SatelliteRun run = RunSatellite(ctx, elements, sat, true);
+          OrbitFit fit;
+          if (fitOrbits) {
+            fit = FitOrbit(ctx, FindElements(elements, sat, "2026"), catalogue.at(sat), geometry.at(sat),
+                           fitSettings);
+            const OsculatingElements& old = FindElements(elements, sat, "2008");
+            const std::vector<Residual> r =
+                ResidualsOf(ctx, PriorState(old, ctx.model), old.epoch, catalogue.at(sat), geometry.at(sat));
+            for (size_t i = 0; i < r.size(); ++i)
+              if (std::fabs(catalogue.at(sat)[i].jdUtc - old.epoch) <= 3 * 365.25) {
+                ++fit.oldCount;
+                fit.oldRmsRa += r[i].ra * r[i].ra;
+                fit.oldRmsDec += r[i].dec * r[i].dec;
+              }
+            if (fit.oldCount) {
+              fit.oldRmsRa = std::sqrt(fit.oldRmsRa / fit.oldCount);
+              fit.oldRmsDec = std::sqrt(fit.oldRmsDec / fit.oldCount);
+            }
+            for (const SatelliteContext& vc : variantContexts) {
+              FitSettings quick = fitSettings;
+              quick.uncertaintyDates.clear();
+              const OrbitFit v = FitOrbit(vc, FindElements(elements, sat, "2026"), catalogue.at(sat),
+                                          geometry.at(sat), quick);
+              OrbitFit::Variant variant;
+              variant.j2Scale = vc.model.j2Scale;
+              double sr = 0, sd = 0;
+              int kept = 0;
+              for (size_t i = 0; i < v.after.size(); ++i) {
+                if (v.rejected[i]) {
+                  ++variant.rejected;
+                  continue;
+                }
+                sr += v.after[i].ra * v.after[i].ra;
+                sd += v.after[i].dec * v.after[i].dec;
+                ++kept;
+              }
+              variant.rmsRa = std::sqrt(sr / kept);
+              variant.rmsDec = std::sqrt(sd / kept);
+              variant.moved = PositionChange(ctx, fit, vc, v, fitSettings);
+              fit.variants.push_back(variant);
+            }
+            int rejected = 0;
+            for (char c : fit.rejected) rejected += c;
+            std::lock_guard<std::mutex> lock(m);
+            std::cerr << sat << " fitted to " << fit.observations.size() << " observations (" << rejected
+                      << " rejected) in " << fit.iterations << " passes, " << Fixed(fit.seconds, 1) << " s\n";
+          }
+          SatelliteRun run = RunSatellite(ctx, elements, sat, true, fitOrbits ? &fit.fitted : nullptr);
           {
             std::lock_guard<std::mutex> lock(m);
             std::cerr << sat << " integrated in " << Fixed(run.seconds, 1) << " s\n";
           }
           fig = BuildFile(s, JovicentricSource(run.barycentric), path, CentreOffsetSource(-1.0));
-          fig.source = "integration of the 2026 elements of " + run.name;
+          fig.source = fitOrbits ? "integration of the state fitted to the observations (prior: the 2026 elements of " +
+                                       run.name + ")"
+                                 : "integration of the 2026 elements of " + run.name;
           std::lock_guard<std::mutex> lock(m);
+          StateRecord initial;
+          initial.satellite = sat;
+          const OsculatingElements& el = FindElements(elements, sat, "2026");
+          initial.epoch = el.epoch;
+          initial.source = fitOrbits ? "fit" : "elements";
+          initial.state = fitOrbits ? fit.fitted : PriorState(el, ctx.model);
+          initialStates[name] = initial;
           runs[name] = std::move(run);
+          if (fitOrbits) fits[name] = std::move(fit);
         } else {
           SourceFn offset;
           if (s.index == 3) offset = CentreOffsetSource(1.0);
@@ -283,6 +456,42 @@ int main(int argc, char** argv) {
         double d = 0;
         for (int q = 0; q < 3; ++q) d += (a[q] - b[q]) * (a[q] - b[q]);
         jumps.emplace_back(t, std::sqrt(d) * kAuKm);
+      }
+    }
+
+    // The fits: the states the files were integrated from (those of
+    // satellites not rebuilt now are kept), the residuals, and the O−C
+    // through the written files.
+    std::vector<const OrbitFit*> fitList;
+    for (const char* f : kAllFiles)
+      if (fits.count(f)) fitList.push_back(&fits.at(f));
+    std::map<std::string, FileResiduals> throughFiles;
+    if (!initialStates.empty()) {
+      const std::string statesPath = (std::filesystem::path(outDir) / "satellite-states.tsv").string();
+      std::map<int, StateRecord> all;
+      // The satellites not rebuilt now keep their lines.
+      if (initialStates.size() < 8 && std::filesystem::exists(statesPath))
+        for (const StateRecord& r : ReadStates(statesPath)) all[MoonNumber(r.satellite)] = r;
+      for (const auto& [name, r] : initialStates) all[MoonNumber(r.satellite)] = r;
+      std::vector<StateRecord> list;
+      for (const auto& [moon, r] : all) list.push_back(r);
+      WriteStates(statesPath, list, fitSettings);
+    }
+    if (!fitList.empty()) {
+      if (!residualsPath.empty()) WriteResiduals(residualsPath, fitList);
+      throughFiles = ResidualsThroughFiles(outDir, fitList, sites);
+      for (const OrbitFit* f : fitList) {
+        const FileResiduals& r = throughFiles[f->satellite];
+        if (!r.available) {
+          std::cerr << f->satellite << ": O-C through the files not measured: " << r.why << "\n";
+          continue;
+        }
+        double worst = 0;
+        for (size_t i = 0; i < r.residuals.size(); ++i)
+          worst = std::max({worst, std::fabs(r.residuals[i].ra - f->after[i].ra),
+                            std::fabs(r.residuals[i].dec - f->after[i].dec)});
+        std::cerr << f->satellite << ": O-C through the written files within " << Fixed(worst * 1000, 1)
+                  << " mas of the fit's own\n";
       }
     }
 
@@ -335,29 +544,45 @@ int main(int argc, char** argv) {
       }
       if (!runs.empty()) {
         md << "\n## Satellites\n\nIntegration (Boost.Odeint Runge-Kutta-Fehlberg 7(8), relative tolerance "
-           << kIntegrationTolerance << ") of the 2026 osculating elements about the Jupiter-system barycentre "
+           << kIntegrationTolerance << ") of "
+           << (fitOrbits ? "the states fitted to the observations (next section)" : "the 2026 osculating elements")
+           << " about the Jupiter-system barycentre "
               "(effective J2 = "
            << Fixed(ctx.model.EffectiveJ2(), 6)
            << " about Jupiter's pole of date, Sun and Saturn with indirect terms). Own error: the round trip "
               "epoch -> 1900 -> epoch, and the largest change over 1900-2050 with a 100 times tighter tolerance. "
               "The 2008 elements: integrated forward to the 2026 epoch and compared with the 2026 elements; and "
-              "the 2026 integration at the 2008 epoch compared with the 2008 elements (arcsec at Jupiter's "
+              "our integration at the 2008 epoch compared with the 2008 elements (arcsec at Jupiter's "
               "geocentric distance at that epoch). The 2008 set's pole is taken as of its date, like the 2026 set's; the "
-              "last column reads it with the J2000 pole instead.\n\n";
-        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | 2026 integration at 2008 epoch (km) | (arcsec) | 2008 set, J2000 pole, at 2026 (km) |\n";
-        md << "|---|---|---|---|---|---|---|---|\n";
+              "next column reads it with the J2000 pole instead."
+           << (fits.empty() ? ""
+                            : " The last column measures the 2008 set itself against the observations of 2005-2011: "
+                              "it misses them by several times what the fitted orbits do, so the differences from it "
+                              "are mostly its own error.")
+           << "\n\n";
+        md << "| satellite | round trip (km) | tolerance /100 (km) | 2008 set at 2026 epoch (km) | (arcsec) | our integration at 2008 epoch (km) | (arcsec) | 2008 set, J2000 pole, at 2026 (km) |"
+           << (fits.empty() ? "" : " 2008 set: O−C RMS within 3 years of 2008, RA·cos δ / Dec (observations) |") << "\n";
+        md << "|---|---|---|---|---|---|---|---|" << (fits.empty() ? "" : "---|") << "\n";
         for (const char* f : kAllFiles) {
           if (!runs.count(f)) continue;
           const auto& r = runs[f];
           md << "| " << r.satellite << " " << r.name << " | " << Fixed(r.roundTripKm, 4) << " | "
              << Fixed(r.toleranceKm, 4) << " | " << Fixed(r.diff2008At2026Km, 0) << " | "
              << Fixed(r.diff2008At2026Arcsec, 2) << " | " << Fixed(r.diffAt2008Km, 0) << " | "
-             << Fixed(r.diffAt2008Arcsec, 2) << " | " << Fixed(r.diff2008J2000PoleKm, 0) << " |\n";
+             << Fixed(r.diffAt2008Arcsec, 2) << " | " << Fixed(r.diff2008J2000PoleKm, 0) << " |";
+          if (fits.count(f)) {
+            const OrbitFit& o = fits.at(f);
+            md << " " << Fixed(o.oldRmsRa, 2) << "\" / " << Fixed(o.oldRmsDec, 2) << "\" (" << o.oldCount << ") |";
+          } else if (!fits.empty()) {
+            md << " |";
+          }
+          md << "\n";
         }
       }
-      const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      md << "\nBuilt in " << Fixed(total, 0) << " s with " << threads << " threads.\n";
+      if (!fitList.empty()) WriteFitReport(md, fitList, throughFiles, fitSettings, "fit-plots");
     }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::cerr << "built in " << Fixed(total, 0) << " s with " << threads << " threads\n";
     for (const auto& [f, r] : runs)
       std::cerr << r.satellite << ": round trip " << Fixed(r.roundTripKm, 4) << " km, tolerance/100 "
                 << Fixed(r.toleranceKm, 4) << " km, 2008 set at 2026: " << Fixed(r.diff2008At2026Km, 0) << " km "

@@ -89,7 +89,7 @@ const OsculatingElements& FindElements(const std::vector<OsculatingElements>& al
 double JovianModel::EffectiveJ2() const {
   double s = gmJupiter * j2Planet * radius * radius;
   for (int k = 0; k < 4; ++k) s += 0.5 * gmGalilean[k] * aGalilean[k] * aGalilean[k];
-  return s / (gmSystem * radius * radius);
+  return s / (gmSystem * radius * radius) * j2Scale;
 }
 
 Vec3 JupiterPole(double jd) {
@@ -166,19 +166,41 @@ struct Forces {
         muSat(m.gmSaturnSystem * kDaySeconds * kDaySeconds),
         j2R2(m.EffectiveJ2() * m.radius * m.radius) {}
 
-  void operator()(const State& s, State& d, double t) const {
+  // The acceleration and, when g is given, its gradient with respect to the
+  // position.
+  void Acceleration(const double* s, double t, double a[3], double (*g)[3]) const {
     const double x = s[0], y = s[1], z = s[2];
     const double r2 = x * x + y * y + z * z;
     const double r = std::sqrt(r2);
     const double r3 = r2 * r;
-    double a[3] = {-muSys * x / r3, -muSys * y / r3, -muSys * z / r3};
+    a[0] = -muSys * x / r3;
+    a[1] = -muSys * y / r3;
+    a[2] = -muSys * z / r3;
+    const double r5 = r3 * r2;
+    if (g) {
+      // -mu (I / r^3 - 3 r r^T / r^5)
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) g[i][j] = -muSys * ((i == j ? 1.0 / r3 : 0.0) - 3.0 * s[i] * s[j] / r5);
+    }
     // Oblateness about the pole of date.
     const Vec3 pole = JupiterPole(t);
     const double zp = x * pole[0] + y * pole[1] + z * pole[2];
     const double k = -1.5 * muSys * j2R2 / (r2 * r3);
     const double radial = 1.0 - 5.0 * zp * zp / r2;
     for (int q = 0; q < 3; ++q) a[q] += k * (radial * s[q] + 2.0 * zp * pole[q]);
-    // Third bodies, direct and indirect.
+    if (g) {
+      // a_i = k (f r_i + 2 zp p_i), k = -1.5 mu J2 R^2 / r^5, f = 1 - 5 zp^2 / r^2:
+      // dk/dr_j = -5 k r_j / r^2, df/dr_j = -10 zp p_j / r^2 + 10 zp^2 r_j / r^4.
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          const double dk = -5.0 * k * s[j] / r2;
+          const double df = -10.0 * zp * pole[j] / r2 + 10.0 * zp * zp * s[j] / (r2 * r2);
+          g[i][j] += dk * (radial * s[i] + 2.0 * zp * pole[i]) +
+                     k * (df * s[i] + (i == j ? radial : 0.0) + 2.0 * pole[j] * pole[i]);
+        }
+    }
+    // Third bodies, direct and indirect (the indirect term does not depend
+    // on the satellite's position).
     auto third = [&](const Vec3& B, double mu) {
       const double dx = B[0] - x, dy = B[1] - y, dz = B[2] - z;
       const double d2 = dx * dx + dy * dy + dz * dz;
@@ -188,9 +210,20 @@ struct Forces {
       a[0] += mu * (dx / d3 - B[0] / b3);
       a[1] += mu * (dy / d3 - B[1] / b3);
       a[2] += mu * (dz / d3 - B[2] / b3);
+      if (g) {
+        const double dv[3] = {dx, dy, dz};
+        const double d5 = d3 * d2;
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) g[i][j] += -mu * ((i == j ? 1.0 / d3 : 0.0) - 3.0 * dv[i] * dv[j] / d5);
+      }
     };
     third(p.sun.At(t), muSun);
     third(p.saturn.At(t), muSat);
+  }
+
+  void operator()(const State& s, State& d, double t) const {
+    double a[3];
+    Acceleration(s.data(), t, a, nullptr);
     d[0] = s[3];
     d[1] = s[4];
     d[2] = s[5];
@@ -200,32 +233,87 @@ struct Forces {
   }
 };
 
+// The state and its transition matrix: d Phi / dt = [[0, I], [G, 0]] Phi.
+struct VariationalForces {
+  Forces forces;
+  VariationalForces(const JovianModel& m, const Perturbers& per) : forces(m, per) {}
+
+  void operator()(const StateWithPartials& s, StateWithPartials& d, double t) const {
+    double a[3], g[3][3];
+    forces.Acceleration(s.data(), t, a, g);
+    for (int q = 0; q < 3; ++q) {
+      d[q] = s[3 + q];
+      d[3 + q] = a[q];
+    }
+    const double* phi = s.data() + 6;
+    double* dphi = d.data() + 6;
+    for (int j = 0; j < 6; ++j) {
+      for (int i = 0; i < 3; ++i) dphi[6 * i + j] = phi[6 * (3 + i) + j];
+      for (int i = 0; i < 3; ++i)
+        dphi[6 * (3 + i) + j] = g[i][0] * phi[j] + g[i][1] * phi[6 + j] + g[i][2] * phi[12 + j];
+    }
+  }
+};
+
 }  // namespace
 
-std::vector<State> Integrate(const JovianModel& model, const Perturbers& p, const State& s0, double t0,
-                             const std::vector<double>& times, double tolerance) {
+void AccelerationAndGradient(const JovianModel& model, const Perturbers& p, const State& s, double t, double a[3],
+                             double g[3][3]) {
+  const Forces forces(model, p);
+  forces.Acceleration(s.data(), t, a, g);
+}
+
+namespace {
+
+// Integrates x from t0 to each of `times` (all on one side of t0, ordered
+// away from it): Runge-Kutta-Fehlberg 7(8) with error control at `tolerance`
+// (relative; absolute 1000 times that), or with a fixed step.
+template <class Vector, class System>
+std::vector<Vector> IntegrateTimes(const System& system, Vector x, double t0, const std::vector<double>& times,
+                                   double tolerance, double fixedStep) {
   namespace odeint = boost::numeric::odeint;
-  std::vector<State> out;
+  std::vector<Vector> out;
   out.reserve(times.size());
   if (times.empty()) return out;
-  const Forces forces(model, p);
-  State x = s0;
   const bool forward = times.back() >= t0;
   std::vector<double> t;
   t.reserve(times.size() + 1);
   t.push_back(t0);
   t.insert(t.end(), times.begin(), times.end());
-  auto stepper = odeint::make_controlled(tolerance * 1e3, tolerance, odeint::runge_kutta_fehlberg78<State>());
   bool first = true;
-  odeint::integrate_times(stepper, forces, x, t.begin(), t.end(), forward ? 0.5 : -0.5,
-                          [&](const State& s, double) {
-                            if (first) {
-                              first = false;
-                              return;
-                            }
-                            out.push_back(s);
-                          });
+  auto keep = [&](const Vector& s, double) {
+    if (first) {
+      first = false;
+      return;
+    }
+    out.push_back(s);
+  };
+  if (fixedStep > 0) {
+    odeint::runge_kutta_fehlberg78<Vector> stepper;
+    odeint::integrate_times(stepper, system, x, t.begin(), t.end(), forward ? fixedStep : -fixedStep, keep);
+  } else {
+    auto stepper = odeint::make_controlled(tolerance * 1e3, tolerance, odeint::runge_kutta_fehlberg78<Vector>());
+    odeint::integrate_times(stepper, system, x, t.begin(), t.end(), forward ? 0.5 : -0.5, keep);
+  }
   return out;
+}
+
+}  // namespace
+
+std::vector<StateWithPartials> IntegrateWithPartials(const JovianModel& model, const Perturbers& p, const State& s0,
+                                                     double t0, const std::vector<double>& times, double tolerance,
+                                                     double fixedStep) {
+  StateWithPartials x{};
+  for (int q = 0; q < 6; ++q) {
+    x[q] = s0[q];
+    x[6 + 6 * q + q] = 1.0;
+  }
+  return IntegrateTimes(VariationalForces(model, p), x, t0, times, tolerance, fixedStep);
+}
+
+std::vector<State> Integrate(const JovianModel& model, const Perturbers& p, const State& s0, double t0,
+                             const std::vector<double>& times, double tolerance, double fixedStep) {
+  return IntegrateTimes(Forces(model, p), s0, t0, times, tolerance, fixedStep);
 }
 
 }  // namespace mkxyz

@@ -40,7 +40,9 @@ struct JovianModel {
   // The Galilean satellites' GM and mean distances, as rings in the equator.
   double gmGalilean[4] = {5959.916, 3202.739, 9887.834, 7179.289};
   double aGalilean[4] = {421800.0, 671100.0, 1070400.0, 1882700.0};
-  // Effective J2 relative to the system's GM.
+  // A factor on the effective J2, to measure how much the orbits depend on it.
+  double j2Scale = 1.0;
+  // Effective J2 relative to the system's GM (times j2Scale).
   double EffectiveJ2() const;
 };
 
@@ -62,7 +64,28 @@ Perturbers BuildPerturbers(double first, double last);
 // km, km/day) from t0 to each of `times` (all on one side of t0, ordered away
 // from it). Returns the states at those times.
 std::vector<State> Integrate(const JovianModel& model, const Perturbers& p, const State& s0, double t0,
-                             const std::vector<double>& times, double tolerance);
+                             const std::vector<double>& times, double tolerance, double fixedStep = 0.0);
+
+// The state with its partial derivatives with respect to the initial state:
+// x[0..5] the state, x[6 + 6 i + j] = d state_i / d initial state_j (the
+// state transition matrix by rows).
+using StateWithPartials = std::array<double, 42>;
+
+// Integrates the state together with its variational equations,
+// dPhi/dt = F Phi with F = [[0, I], [G, 0]] and G the gradient of the
+// acceleration with respect to the position, from t0 (Phi = I) to each of
+// `times` as Integrate does. The error control covers the partials too.
+// With fixedStep > 0 (days) both integrate with that fixed step instead of
+// the error control (the same steps for every initial state: for comparing
+// the partials with differences of integrations).
+std::vector<StateWithPartials> IntegrateWithPartials(const JovianModel& model, const Perturbers& p, const State& s0,
+                                                     double t0, const std::vector<double>& times, double tolerance,
+                                                     double fixedStep = 0.0);
+
+// The acceleration (km/day^2) of the model at a barycentric position and its
+// gradient with respect to the position (1/day^2), for the tests.
+void AccelerationAndGradient(const JovianModel& model, const Perturbers& p, const State& s, double t, double a[3],
+                             double g[3][3]);
 
 // Relative tolerance used for the shipped files.
 constexpr double kIntegrationTolerance = 1e-13;

@@ -48,14 +48,21 @@ void AppendCsvText(const TableInstant& r, std::string& text) {
 }
 
 // Writes the lines before the table (none in CSV) and each instant laid out.
+// The lines before the table are the program's text in the encoding chosen;
+// the Location line's site name was converted when the options were read.
+// The table's lines and the CSV rows are ASCII.
 class OutputSink : public EphemerisSink {
  public:
-  explicit OutputSink(bool csv) : csv_(csv) {
+  OutputSink(bool csv, table::Encoding encoding) : csv_(csv), encoding_(encoding) {
     if (csv_) Write("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
   }
   void AppendLine(const std::string& line) override {
     if (csv_) return;
-    Write(line);
+    static const std::string location = "Location :";
+    if (line.compare(0, location.size(), location) == 0)
+      Write(line);
+    else
+      Write(table::ProgramText(line, encoding_));
     Write("\r\n", 2);
   }
   void AppendInstant(const TableInstant& instant) override {
@@ -67,6 +74,7 @@ class OutputSink : public EphemerisSink {
 
  private:
   bool csv_;
+  table::Encoding encoding_;
   std::string text_;
 };
 
@@ -88,12 +96,12 @@ int Run(const table::Options& options) {
   RunState.DataDirectory = options.dataDirectory;
   try {
     InitRunState();
-    OutputSink sink(options.csv);
+    OutputSink sink(options.csv, options.encoding);
     const TablePlan plan = BeginWindowRun(options.go, sink);
     WriteTable(plan, options.jobs, sink);
     Flush();
   } catch (const ValidityError& e) {
-    Write(ValidityError::Cp437Text());
+    Write(table::StopText(options.encoding));
     Write("\r\n", 2);
     Flush();
     // The stop line is the program's own; why the instant fell outside,
@@ -102,10 +110,9 @@ int Run(const table::Options& options) {
     return 1;
   } catch (const IoError& e) {
     Flush();
-    std::string message = e.what();
-    if (!e.file().empty()) message = e.file() + ": " + message;
-    if (!e.detail().empty()) message += " (" + e.detail() + ")";
-    std::fprintf(stderr, "orvane-table: %s.\n", message.c_str());
+    // The file, where in it the reader stopped and, when it is missing,
+    // every directory it was looked for in.
+    std::fprintf(stderr, "orvane-table: %s\n", e.Report().c_str());
     return 1;
   } catch (const Error& e) {
     Flush();
@@ -130,6 +137,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
       Write(table::UsageText(), std::strlen(table::UsageText()));
+      Flush();
+      return 0;
+    }
+    if (options.version) {
+      Write(table::VersionText());
       Flush();
       return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "core/state/go_run.h"
 #include "core/state/run_state.h"
+#include "core/build_info.h"
 #include "core/ephemeris/errors.h"
 
 namespace orvane::table {
@@ -96,10 +97,10 @@ const char* UsageText() {
          "Astrometric ephemeris of one of Jupiter's satellites J6 to J13: J2000 right\n"
          "ascension and declination, distance from Jupiter and from the observer (au),\n"
          "printed exactly as the Go command of the windowed program appends it\n"
-         "(single-byte text, CR LF after each line).\n"
+         "(single-byte text unless --encoding says otherwise, CR LF after each line).\n"
          "\n"
-         "  --data DIR            read the position files from DIR (default: the current\n"
-         "                        directory)\n"
+         "  --data DIR            read the position files from DIR only (default: see\n"
+         "                        below)\n"
          "  --satellite J6..J13   satellite (default J6)\n"
          "  --time UT|TT          dates in Universal Time or Terrestrial Time (default UT)\n"
          "  --start \"dd/mm/yyyy hh:mm:ss.ss\"\n"
@@ -108,7 +109,8 @@ const char* UsageText() {
          "  --end \"dd/mm/yyyy hh:mm:ss.ss\"\n"
          "                        end of the table (needs --step); the end itself is\n"
          "                        not tabulated when the step divides the interval\n"
-         "  --step \"D hh:mm:ss.ss\" step: whole days (0 to 999) and a time\n"
+         "  --step \"D hh:mm:ss.ss\"\n"
+         "                        step: whole days (0 to 999) and a time\n"
          "  --topocentric         positions for an observing site (default: geocentric);\n"
          "                        without the options below, the built-in site\n"
          "                        Castelmar Observatory\n"
@@ -122,10 +124,30 @@ const char* UsageText() {
          "  --jobs N              compute the table on N threads (default and most:\n"
          "                        one a processor core); the output is the same for\n"
          "                        any N\n"
+         "  --encoding cp1252|latin1|utf-8\n"
+         "                        text encoding of the output (default: the windowed\n"
+         "                        program's bytes, the degree sign as byte 176 and the\n"
+         "                        validity stop in code page 437); a UTF-8 site name is\n"
+         "                        converted to it, \"?\" for a character it cannot hold\n"
          "  --help                this text\n"
+         "  --version             the program's version\n"
          "\n"
          "Dates must lie from 01/01/1900 to 01/07/2048. Exit status: 0 done, 1 error of\n"
-         "the computation or of a position file, 2 bad options.\n";
+         "the computation or of a position file, 2 bad options.\n"
+         "\n"
+         "Without --data, each position file (BARYCENT.XYZ, EMB.XYZ, JUPITER.XYZ,\n"
+         "J6.XYZ to J13.XYZ) is looked for in the current directory, then in the\n"
+         "directory named by the environment variable ORVANE_DATA, then in the\n"
+         "installed data directory (share/orvane).\n";
+}
+
+std::string VersionText() {
+  return std::string("orvane-table (Orvane) ") + ORVANE_VERSION +
+         "\n"
+         "Copyright (C) 2026 The Orvane developers.\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -150,6 +172,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--version") {
+      options.version = true;
+    } else if (a == "--encoding") {
+      const std::string v = value();
+      if (!ParseEncoding(v, options.encoding))
+        throw UsageError{"--encoding: expected cp1252, latin1 or utf-8, got \"" + v + "\""};
     } else if (a == "--jobs") {
       const std::string v = value();
       if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
@@ -202,6 +230,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError{"unknown option " + Shown(a) + " (see --help)"};
     }
   }
+  // The site name as the output writes it.
+  go.SiteName = ArgumentText(go.SiteName, options.encoding);
   if (haveEnd != haveStep) throw UsageError{"--end and --step go together"};
   if (siteOption && !go.Topocentric) throw UsageError{"site options need --topocentric"};
   go.LabelDeb = BuildDateLabel(StartLabelPrefix, startDate, startTime, go.UniversalTime);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/table/ephemeris_table.h"
+#include "encoding.h"
 
 namespace orvane::table {
 
@@ -13,6 +14,8 @@ struct Options {
   std::string dataDirectory;
   bool csv = false;
   bool help = false;
+  bool version = false;
+  Encoding encoding = Encoding::Program;  // --encoding
   int jobs = 1;  // threads computing the table (--jobs; default the number of cores)
   GoParameters go;  // the parameters a document window would hand to Go
 };
@@ -27,5 +30,7 @@ struct UsageError {
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();
+// "orvane-table (Orvane) VERSION" and the licence, for --version.
+std::string VersionText();
 
 }  // namespace orvane::table

@@ -1,5 +1,6 @@
 #include "core/ephemeris/ephemeris.h"
 
+#include "core/ephemeris/data_search.h"
 #include "core/ephemeris/errors.h"
 
 namespace orvane {
@@ -16,11 +17,17 @@ void CheckMoon(int moon) {
 Ephemeris::Ephemeris(const std::string& dataDirectory) { Open(dataDirectory); }
 
 std::string Ephemeris::PathOf(const std::string& name) const {
-  return directory_.empty() ? name : directory_ + "/" + name;
+  return directory_.empty() ? FindDataFile(name) : directory_ + "/" + name;
 }
 
 void Ephemeris::OpenSlot(Slot& slot, const std::string& name, int number) {
-  slot.file.Open(PathOf(name), number, name);
+  try {
+    slot.file.Open(PathOf(name), number, name);
+  } catch (const IoError& e) {
+    // A file missing from the one directory chosen: say which it was.
+    if (directory_.empty() || e.code() != IoFileNotFound || !e.searched().empty()) throw;
+    throw IoError(e.code(), name, std::vector<std::string>{directory_});
+  }
   slot.fresh = true;
 }
 

@@ -31,9 +31,11 @@ class Ephemeris {
   enum : int { Barycentre = 1, EarthMoon = 2, JupiterCentre = 3, SatelliteFile = 4 };
 
   Ephemeris() = default;
-  // Opens BARYCENT.XYZ, EMB.XYZ and JUPITER.XYZ from `dataDirectory` (empty:
-  // the current directory). Throws IoError naming the first file that
-  // cannot be opened.
+  // Opens BARYCENT.XYZ, EMB.XYZ and JUPITER.XYZ from `dataDirectory`. Empty:
+  // each file, the satellites' too, is looked for by its bare name over the
+  // data search path (the current directory, $ORVANE_DATA, the installed
+  // data; data_search.h). Throws IoError naming the first file that cannot
+  // be opened and, when it is missing, every directory it was looked for in.
   explicit Ephemeris(const std::string& dataDirectory);
 
   // The same for an object made empty; what was open is closed first.
@@ -43,7 +45,8 @@ class Ephemeris {
   void Close();
   bool IsOpen() const { return files_[Barycentre].file.IsOpen(); }
   const std::string& DataDirectory() const { return directory_; }
-  // A file name as it is opened: under the data directory.
+  // A file name as it is opened: under the data directory, or where the
+  // search path finds it (IoError when it finds it nowhere).
   std::string PathOf(const std::string& name) const;
 
   // Opens J<moon>.XYZ unless it is open. Throws IoError (the file named,

@@ -5,6 +5,24 @@ namespace orvane {
 IoError::IoError(int code, std::string file, std::string detail)
     : Error(MessageFor(code)), code_(code), file_(std::move(file)), detail_(std::move(detail)) {}
 
+IoError::IoError(int code, std::string file, std::vector<std::string> searched)
+    : Error(MessageFor(code)), code_(code), file_(std::move(file)), searched_(std::move(searched)) {}
+
+std::string IoError::Report() const {
+  std::string text = file_.empty() ? std::string(what()) : file_ + ": " + what();
+  if (!detail_.empty()) text += " (" + detail_ + ")";
+  text += ".";
+  if (!searched_.empty()) {
+    text += " Looked in: ";
+    for (size_t i = 0; i < searched_.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += searched_[i];
+    }
+    text += ".";
+  }
+  return text;
+}
+
 std::string IoError::MessageFor(int code) {
   switch (code) {
     case 2: return "File not found";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -20,18 +21,29 @@ class Error : public std::runtime_error {
 class IoError : public Error {
  public:
   explicit IoError(int code, std::string file = {}, std::string detail = {});
+  // A file not found in any of the directories `searched`, in order.
+  IoError(int code, std::string file, std::vector<std::string> searched);
   int code() const { return code_; }
   // The file concerned, when known (for messages outside the windows).
   const std::string& file() const { return file_; }
   // Where the reader stopped ("block 3, line 120: ...") or what the file is
   // ("a FIFO, not a regular file"); empty when there is nothing to add.
   const std::string& detail() const { return detail_; }
+  // The directories the file was looked for in, in order, when it was not
+  // found (empty otherwise).
+  const std::vector<std::string>& searched() const { return searched_; }
+  // The message with the file, the detail and where the file was looked
+  // for, for standard error and the start-up report: "J6.XYZ: File not
+  // found. Looked in: /a, /b." (what() and a period alone when nothing is
+  // known).
+  std::string Report() const;
   static std::string MessageFor(int code);
 
  private:
   int code_;
   std::string file_;
   std::string detail_;
+  std::vector<std::string> searched_;
 };
 
 // Error numbers used by the reader.

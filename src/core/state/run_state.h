@@ -40,7 +40,8 @@ struct TRunState {
   const PositionFile& PositionFiles(int i) const;
   bool PositionFileFresh(int i) const;
 
-  // Where the position files are looked for: empty for the current directory.
+  // The one directory the position files are read from (orvane-table --data);
+  // empty: each is looked for over the data search path (data_search.h).
   std::string DataDirectory;
 };
 

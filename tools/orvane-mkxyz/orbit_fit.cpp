@@ -1,0 +1,466 @@
+#include "orbit_fit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/constants.h"
+#include "core/ephemeris/astrometric_place.h"
+#include "core/ephemeris/earth_orientation.h"
+
+namespace mkxyz {
+
+namespace obs = orvane::observations;
+
+namespace {
+
+constexpr double kArcsec = 1.0 / obs::kArcsecPerRadian;  // radians
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+double Number(const std::string& text, const std::string& where) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty()) throw std::runtime_error(where + ": '" + text + "' is not a number");
+  return v;
+}
+
+// Root mean square of one coordinate over the kept observations.
+double Rms(const std::vector<Residual>& r, const std::vector<char>& rejected, bool ra) {
+  double s = 0;
+  int n = 0;
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (rejected[i]) continue;
+    const double v = ra ? r[i].ra : r[i].dec;
+    s += v * v;
+    ++n;
+  }
+  return n ? std::sqrt(s / n) : 0.0;
+}
+
+// The night of an observation: the Julian day number changes at noon UT,
+// daytime at every site of the catalogue.
+long NightOf(double jdUtc) { return static_cast<long>(std::floor(jdUtc)); }
+
+}  // namespace
+
+int MoonNumber(const std::string& satellite) {
+  if (satellite.size() < 2 || satellite[0] != 'J') return 0;
+  const int k = std::atoi(satellite.c_str() + 1);
+  return k >= 6 && k <= 13 ? k : 0;
+}
+
+std::map<std::string, ObservatorySite> ReadObservatoryCodes(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::map<std::string, ObservatorySite> sites;
+  std::string line;
+  bool inside = false;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("<pre>", 0) == 0) {
+      inside = true;
+      continue;
+    }
+    if (line.rfind("</pre>", 0) == 0) break;
+    if (!inside || line.size() < 30 || line.rfind("Code ", 0) == 0) continue;
+    const std::string code = line.substr(0, 3);
+    const std::string lon = Trim(line.substr(3, 10)), rc = Trim(line.substr(13, 8)), rs = Trim(line.substr(21, 9));
+    if (lon.empty() && rc.empty() && rs.empty()) continue;  // space-based or roving
+    const std::string where = path + ":" + std::to_string(number);
+    sites[code] = {Number(lon, where), Number(rc, where), Number(rs, where)};
+  }
+  if (sites.empty()) throw std::runtime_error(path + ": no observatory found");
+  return sites;
+}
+
+std::vector<Observation> ReadCatalogue(const std::string& directory, int moon) {
+  const std::string path = directory + "/" + obs::MoonName(moon) + ".dat";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<Observation> out;
+  std::string line, why;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    Observation o;
+    if (!obs::ParseCatalogueLine(line, moon, o, why)) throw std::runtime_error(path + ":" + std::to_string(number) + ": " + why);
+    o.line = number;
+    out.push_back(o);
+  }
+  if (out.empty()) throw std::runtime_error(path + ": no observation");
+  return out;
+}
+
+std::vector<ObservationGeometry> PrepareGeometry(const std::vector<Observation>& list,
+                                                 const std::map<std::string, ObservatorySite>& sites) {
+  std::vector<ObservationGeometry> out;
+  out.reserve(list.size());
+  for (const Observation& o : list) {
+    const auto it = sites.find(o.site);
+    if (it == sites.end()) throw std::runtime_error("observatory " + o.site + " is not in the MPC list");
+    ObservationGeometry g;
+    if (!obs::TerrestrialTimeOfUtc(o.jdUtc, g.tt))
+      throw std::runtime_error("no TT for the UTC date " + std::to_string(o.jdUtc));
+    double site[3];
+    // The program's conversion of the parallax constants to au, and its observer.
+    orvane::ObserverVector(orvane::EarthRadiiToAu(it->second.rhoCosPhi), orvane::EarthRadiiToAu(it->second.rhoSinPhi),
+                           -it->second.eastLongitude, g.tt, site);
+    const Vec3 earth = BarycentricPosition(Body::Earth, g.tt);
+    for (int q = 0; q < 3; ++q) g.observer[q] = earth[q] + site[q];
+    out.push_back(g);
+  }
+  return out;
+}
+
+State PriorState(const OsculatingElements& el, const JovianModel& model) {
+  const State jov = ElementsToState(el, model);
+  const State off = JupiterCentreOffset(el.epoch);
+  State s = jov;
+  for (int q = 0; q < 6; ++q) s[q] += off[q] * kAuKm;
+  return s;
+}
+
+SatelliteTables TabulateWithPartials(const SatelliteContext& ctx, const State& atEpoch, double epoch, double first,
+                                     double last, double tolerance, double step) {
+  const long nb = first < epoch ? static_cast<long>(std::ceil((epoch - first) / step)) : 0;
+  const long nf = last > epoch ? static_cast<long>(std::ceil((last - epoch) / step)) : 0;
+  std::vector<double> back, fwd;
+  for (long i = 1; i <= nb; ++i) back.push_back(epoch - static_cast<double>(i) * step);
+  for (long i = 1; i <= nf; ++i) fwd.push_back(epoch + static_cast<double>(i) * step);
+  const auto sb = IntegrateWithPartials(ctx.model, ctx.perturbers, atEpoch, epoch, back, tolerance);
+  const auto sf = IntegrateWithPartials(ctx.model, ctx.perturbers, atEpoch, epoch, fwd, tolerance);
+  const size_t n = static_cast<size_t>(nb + nf + 1);
+  std::vector<Vec3> pos(n);
+  std::array<std::vector<Vec3>, 6> cols;
+  for (auto& c : cols) c.resize(n);
+  auto put = [&](size_t i, const StateWithPartials& s) {
+    pos[i] = {s[0], s[1], s[2]};
+    for (int j = 0; j < 6; ++j) cols[j][i] = {s[6 + j], s[6 + 6 + j], s[6 + 12 + j]};
+  };
+  for (size_t j = 0; j < sb.size(); ++j) put(static_cast<size_t>(nb) - 1 - j, sb[j]);
+  StateWithPartials e{};
+  for (int q = 0; q < 6; ++q) {
+    e[q] = atEpoch[q];
+    e[6 + 6 * q + q] = 1.0;
+  }
+  put(static_cast<size_t>(nb), e);
+  for (size_t j = 0; j < sf.size(); ++j) put(static_cast<size_t>(nb) + 1 + j, sf[j]);
+  const double t0 = epoch - static_cast<double>(nb) * step;
+  SatelliteTables t;
+  t.position = Tabulated::Uniform(t0, step, std::move(pos));
+  for (int j = 0; j < 6; ++j) t.partials[j] = Tabulated::Uniform(t0, step, std::move(cols[j]));
+  return t;
+}
+
+Prediction Predict(const ObservationGeometry& g, const SatelliteTables& tables) {
+  // The program's light-time iteration: the observer at tt, the satellite
+  // and Jupiter at tt minus the light time. The satellite relative to
+  // Jupiter's centre plus Jupiter's centre is the satellite relative to the
+  // system barycentre plus the barycentre, so the centre's offset cancels.
+  const Vec3& E = g.observer;
+  Vec3 S = tables.position.At(g.tt);
+  double tp = g.tt, sAt = g.tt;
+  double previous = 0.0, D[3] = {0, 0, 0};
+  for (int pass = 1;; ++pass) {
+    const Vec3 J = BarycentricPosition(Body::JupiterBarycentre, tp);
+    for (int q = 0; q < 3; ++q) D[q] = S[q] / kAuKm + J[q] - E[q];
+    const double rho = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+    const double tau = orvane::LightTimeFactor * rho;
+    if (std::fabs(tau - previous) <= orvane::LightTimeTolerance) break;
+    if (pass >= orvane::LightTimeMaxPasses) throw std::runtime_error("light time does not converge");
+    tp = g.tt - tau;
+    S = tables.position.At(tp);
+    sAt = tp;
+    previous = tau;
+  }
+  Prediction p;
+  p.lightTime = previous;
+  // D = S(t - tau) + J(t - tau) - E with tau = |D| / c, so a change of the
+  // initial state moves D by (I + w u^T / c)^-1 Phi dx0, w the velocity of
+  // S + J and u the unit vector of D (Sherman-Morrison).
+  const double rhoD = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+  const double u[3] = {D[0] / rhoD, D[1] / rhoD, D[2] / rhoD};
+  const State jupiter = BarycentricState(Body::JupiterBarycentre, tp);
+  const double h = 0.01;
+  const Vec3 s1 = tables.position.At(sAt + h), s0 = tables.position.At(sAt - h);
+  double w[3];
+  for (int q = 0; q < 3; ++q) w[q] = ((s1[q] - s0[q]) / (2 * h) / kAuKm + jupiter[3 + q]) * orvane::LightTimeFactor;
+  const double uw = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+  double d[3];
+  obs::J2000ToIcrs(D, d);
+  const double rxy2 = d[0] * d[0] + d[1] * d[1];
+  const double rxy = std::sqrt(rxy2);
+  const double r2 = rxy2 + d[2] * d[2];
+  const double r = std::sqrt(r2);
+  p.ra = std::atan2(d[1], d[0]);
+  p.dec = std::atan2(d[2], rxy);
+  // d (alpha cos delta) / d D = (-y, x, 0) / (rxy r); d delta / d D = (-x z, -y z, rxy^2) / (r^2 rxy).
+  const double ga[3] = {-d[1] / (rxy * r), d[0] / (rxy * r), 0.0};
+  const double gd[3] = {-d[0] * d[2] / (r2 * rxy), -d[1] * d[2] / (r2 * rxy), rxy / r2};
+  for (int j = 0; j < 6; ++j) {
+    const Vec3 c = tables.partials[j].At(sAt);
+    const double uc = (u[0] * c[0] + u[1] * c[1] + u[2] * c[2]) / (1.0 + uw);
+    const double cj[3] = {(c[0] - w[0] * uc) / kAuKm, (c[1] - w[1] * uc) / kAuKm, (c[2] - w[2] * uc) / kAuKm};
+    double ci[3];
+    obs::J2000ToIcrs(cj, ci);
+    p.partials[0][j] = ga[0] * ci[0] + ga[1] * ci[1] + ga[2] * ci[2];
+    p.partials[1][j] = gd[0] * ci[0] + gd[1] * ci[1] + gd[2] * ci[2];
+  }
+  return p;
+}
+
+namespace {
+
+struct Evaluation {
+  std::vector<Residual> residuals;              // arcsec
+  std::vector<std::array<double, 12>> rows;     // d (RA cos dec), d Dec per x0_j, arcsec per unit
+};
+
+Evaluation Evaluate(const SatelliteContext& ctx, const State& x, double epoch, const std::vector<Observation>& list,
+                    const std::vector<ObservationGeometry>& geometry, double first, double last, double tolerance) {
+  const SatelliteTables tables = TabulateWithPartials(ctx, x, epoch, first, last, tolerance);
+  Evaluation e;
+  e.residuals.resize(list.size());
+  e.rows.resize(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Prediction p = Predict(geometry[i], tables);
+    double raH = p.ra * 12.0 / 3.14159265358979323846;
+    if (raH < 0) raH += 24.0;
+    const double decD = p.dec * 180.0 / 3.14159265358979323846;
+    obs::ObservedMinusComputed(list[i].ra, list[i].dec, raH, decD, e.residuals[i].ra, e.residuals[i].dec);
+    for (int j = 0; j < 6; ++j) {
+      e.rows[i][j] = p.partials[0][j] * obs::kArcsecPerRadian;
+      e.rows[i][6 + j] = p.partials[1][j] * obs::kArcsecPerRadian;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+std::vector<Residual> ResidualsOf(const SatelliteContext& ctx, const State& state, double epoch,
+                                  const std::vector<Observation>& list, const std::vector<ObservationGeometry>& geometry,
+                                  double tolerance) {
+  double first = epoch, last = epoch;
+  for (const auto& g : geometry) {
+    first = std::min(first, g.tt - 0.1);
+    last = std::max(last, g.tt);
+  }
+  return Evaluate(ctx, state, epoch, list, geometry, first - 5.0, last + 5.0, tolerance).residuals;
+}
+
+OrbitFit FitOrbit(const SatelliteContext& ctx, const OsculatingElements& el, const std::vector<Observation>& list,
+                  const std::vector<ObservationGeometry>& geometry, const FitSettings& settings) {
+  const auto began = std::chrono::steady_clock::now();
+  if (list.size() != geometry.size()) throw std::invalid_argument("observations and their geometry differ in number");
+  OrbitFit fit;
+  fit.satellite = el.satellite;
+  fit.name = el.name;
+  fit.moon = MoonNumber(el.satellite);
+  fit.epoch = el.epoch;
+  fit.observations = list;
+  fit.prior = PriorState(el, ctx.model);
+  double first = el.epoch, last = el.epoch;
+  for (const auto& g : geometry) {
+    first = std::min(first, g.tt - 0.1);
+    last = std::max(last, g.tt);
+  }
+  first -= 5.0;  // room for the interpolation and the light time
+  last += 5.0;
+  const size_t n = list.size();
+  // Weights: the night's catalogue error, not below the floor.
+  std::vector<double> sra(n), sdec(n);
+  for (size_t i = 0; i < n; ++i) {
+    sra[i] = std::max(list[i].sigmaRa, settings.floorArcsec);
+    sdec[i] = std::max(list[i].sigmaDec, settings.floorArcsec);
+  }
+  Eigen::Matrix<double, 6, 1> sp;  // prior sigmas: the scale of the parameters
+  for (int q = 0; q < 3; ++q) {
+    sp(q) = settings.priorPositionKm;
+    sp(3 + q) = settings.priorVelocityKmPerDay;
+  }
+  State x = fit.prior;
+  std::vector<char> rejected(n, 0);
+  Eigen::Matrix<double, 6, 6> normal;
+  Evaluation ev;
+  double lastStep = 1e300;
+  for (int iter = 1;; ++iter) {
+    ev = Evaluate(ctx, x, el.epoch, list, geometry, first, last, settings.tolerance);
+    if (iter == 1) fit.before = ev.residuals;
+    // Rejection from the residuals of this state: the RMS of the
+    // observations kept so far sets the threshold.
+    const double tra = std::max(settings.rejectSigmas * Rms(ev.residuals, rejected, true), settings.rejectFloorArcsec);
+    const double tdec =
+        std::max(settings.rejectSigmas * Rms(ev.residuals, rejected, false), settings.rejectFloorArcsec);
+    std::vector<char> flags(n, 0);
+    for (size_t i = 0; i < n; ++i)
+      flags[i] = std::fabs(ev.residuals[i].ra) > tra || std::fabs(ev.residuals[i].dec) > tdec;
+    const bool sameFlags = flags == rejected;
+    rejected = flags;
+    fit.thresholdRa = tra;
+    fit.thresholdDec = tdec;
+    // Weighted least squares in the prior's units: du = dx / sigma_prior.
+    size_t kept = 0;
+    for (char f : rejected) kept += f ? 0 : 1;
+    Eigen::MatrixXd M(2 * kept + 6, 6);
+    Eigen::VectorXd y(2 * kept + 6);
+    size_t row = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (rejected[i]) continue;
+      for (int j = 0; j < 6; ++j) {
+        M(row, j) = ev.rows[i][j] * sp(j) / sra[i];
+        M(row + 1, j) = ev.rows[i][6 + j] * sp(j) / sdec[i];
+      }
+      y(row) = ev.residuals[i].ra / sra[i];
+      y(row + 1) = ev.residuals[i].dec / sdec[i];
+      row += 2;
+    }
+    for (int j = 0; j < 6; ++j) {
+      M.row(row + j).setZero();
+      M(row + j, j) = 1.0;
+      y(row + j) = -(x[j] - fit.prior[j]) / sp(j);
+    }
+    normal = M.transpose() * M;
+    fit.iterations = iter;
+    if ((sameFlags && lastStep < 1e-4) || iter >= settings.maxIterations) break;
+    const Eigen::VectorXd du = M.colPivHouseholderQr().solve(y);
+    for (int j = 0; j < 6; ++j) x[j] += du(j) * sp(j);
+    lastStep = du.cwiseAbs().maxCoeff();
+  }
+  if (fit.iterations >= settings.maxIterations && lastStep >= 1e-4)
+    throw std::runtime_error(el.satellite + ": the orbit fit does not converge in " +
+                             std::to_string(settings.maxIterations) + " passes");
+  fit.fitted = x;
+  fit.after = ev.residuals;
+  fit.rejected = rejected;
+
+  // Covariances, in the prior's units first. Formal: the inverse of the
+  // normal matrix, as if the catalogue's errors were independent. The errors
+  // of one night are not: the night's own offset (seeing, reference stars,
+  // timing) is shared by all its frames. The inflated covariance is that of
+  // the same estimator under the error model the residuals show: per night
+  // and coordinate, V = s_w^2 I + s_n^2 1 1^T with s_w the scatter within the
+  // nights and s_n that of the nights' means beyond it.
+  const Eigen::Matrix<double, 6, 6> ninv = normal.inverse();
+  std::map<long, std::vector<size_t>> nights;
+  for (size_t i = 0; i < n; ++i)
+    if (!rejected[i]) nights[NightOf(list[i].jdUtc)].push_back(i);
+  fit.nights = static_cast<int>(nights.size());
+  auto model = [&](bool ra, double& sw, double& sn) {
+    double within = 0, means = 0, inverseCounts = 0;
+    size_t count = 0;
+    for (const auto& [night, idx] : nights) {
+      double m = 0;
+      for (size_t i : idx) m += ra ? fit.after[i].ra : fit.after[i].dec;
+      m /= static_cast<double>(idx.size());
+      for (size_t i : idx) {
+        const double v = (ra ? fit.after[i].ra : fit.after[i].dec) - m;
+        within += v * v;
+      }
+      means += m * m;
+      inverseCounts += 1.0 / static_cast<double>(idx.size());
+      count += idx.size();
+    }
+    const double k = static_cast<double>(nights.size());
+    sw = count > nights.size() ? std::sqrt(within / static_cast<double>(count - nights.size())) : 0.0;
+    sn = std::sqrt(std::max(0.0, means / k - sw * sw * inverseCounts / k));
+  };
+  model(true, fit.withinRa, fit.nightRa);
+  model(false, fit.withinDec, fit.nightDec);
+  Eigen::Matrix<double, 6, 6> meat = Eigen::Matrix<double, 6, 6>::Identity();  // the prior's part
+  for (const auto& [night, idx] : nights) {
+    Eigen::Matrix<double, 6, 1> sumRa = Eigen::Matrix<double, 6, 1>::Zero(), sumDec = sumRa;
+    for (size_t i : idx) {
+      Eigen::Matrix<double, 6, 1> a, d;
+      for (int j = 0; j < 6; ++j) {
+        a(j) = ev.rows[i][j] * sp(j) / (sra[i] * sra[i]);
+        d(j) = ev.rows[i][6 + j] * sp(j) / (sdec[i] * sdec[i]);
+      }
+      meat += fit.withinRa * fit.withinRa * a * a.transpose() + fit.withinDec * fit.withinDec * d * d.transpose();
+      sumRa += a;
+      sumDec += d;
+    }
+    meat += fit.nightRa * fit.nightRa * sumRa * sumRa.transpose() +
+            fit.nightDec * fit.nightDec * sumDec * sumDec.transpose();
+  }
+  const Eigen::Matrix<double, 6, 6> scale = sp.asDiagonal();
+  fit.formal = scale * ninv * scale;
+  fit.inflated = scale * (ninv * meat * ninv) * scale;
+
+  // The position's uncertainty at other dates, through the transition matrix.
+  for (const auto& [label, date] : settings.uncertaintyDates) {
+    const double jd = date == 0.0 ? el.epoch : date;
+    Eigen::Matrix<double, 3, 6> phi = Eigen::Matrix<double, 3, 6>::Zero();
+    if (jd == el.epoch) {
+      phi.leftCols<3>().setIdentity();
+    } else {
+      const auto s = IntegrateWithPartials(ctx.model, ctx.perturbers, x, el.epoch, {jd}, settings.tolerance);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 6; ++j) phi(i, j) = s[0][6 + 6 * i + j];
+    }
+    const Eigen::Matrix3d c = phi * fit.inflated * phi.transpose();
+    const Eigen::Matrix3d cf = phi * fit.formal * phi.transpose();
+    const Vec3 earth = BarycentricPosition(Body::Earth, jd), jup = BarycentricPosition(Body::JupiterBarycentre, jd);
+    Eigen::Vector3d u(jup[0] - earth[0], jup[1] - earth[1], jup[2] - earth[2]);
+    const double distanceKm = u.norm() * kAuKm;
+    u.normalize();
+    const Eigen::Matrix3d across = Eigen::Matrix3d::Identity() - u * u.transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> es(across * c * across);
+    PositionUncertainty pu;
+    pu.label = date == 0.0 ? "epoch " + std::to_string(el.epoch).substr(0, 9) : label;
+    pu.jd = jd;
+    pu.km = std::sqrt(c.trace());
+    pu.formalKm = std::sqrt(cf.trace());
+    pu.skyKm = std::sqrt(std::max(0.0, es.eigenvalues().maxCoeff()));
+    pu.skyArcsec = pu.skyKm / distanceKm * obs::kArcsecPerRadian;
+    fit.uncertainties.push_back(pu);
+  }
+  fit.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  return fit;
+}
+
+std::vector<PositionUncertainty> PositionChange(const SatelliteContext& nominalCtx, const OrbitFit& nominal,
+                                                const SatelliteContext& variantCtx, const OrbitFit& variant,
+                                                const FitSettings& settings) {
+  std::vector<PositionUncertainty> out;
+  for (const auto& [label, date] : settings.uncertaintyDates) {
+    const double jd = date == 0.0 ? nominal.epoch : date;
+    State a = nominal.fitted, b = variant.fitted;
+    if (jd != nominal.epoch) {
+      a = Integrate(nominalCtx.model, nominalCtx.perturbers, nominal.fitted, nominal.epoch, {jd}, settings.tolerance)[0];
+      b = Integrate(variantCtx.model, variantCtx.perturbers, variant.fitted, variant.epoch, {jd}, settings.tolerance)[0];
+    }
+    const Vec3 earth = BarycentricPosition(Body::Earth, jd), jup = BarycentricPosition(Body::JupiterBarycentre, jd);
+    Eigen::Vector3d u(jup[0] - earth[0], jup[1] - earth[1], jup[2] - earth[2]);
+    const double distanceKm = u.norm() * kAuKm;
+    u.normalize();
+    const Eigen::Vector3d d(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    PositionUncertainty p;
+    p.label = date == 0.0 ? "epoch" : label;
+    p.jd = jd;
+    p.km = d.norm();
+    p.skyKm = (d - u * u.dot(d)).norm();
+    p.skyArcsec = p.skyKm / distanceKm * obs::kArcsecPerRadian;
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace mkxyz

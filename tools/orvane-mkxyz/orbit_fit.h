@@ -1,0 +1,163 @@
+// Orbit determination of the outer satellites from CCD astrometry: the
+// barycentric state at the elements' epoch (6 parameters) fitted by weighted
+// least squares to topocentric ICRS places, with the osculating elements as
+// a prior.
+//
+// Each observation is predicted through the chain the program prints: the
+// site from its MPC parallax constants and the program's own observer
+// vector (orvane::ObserverVector), the Earth and Jupiter from Swiss
+// Ephemeris (the vectors of EMB.XYZ, BARYCENT.XYZ and JUPITER.XYZ), the
+// satellite from the integration, the light-time iteration of the
+// program's astrometric place, UTC -> TT through ERFA's leap seconds, and
+// the J2000 direction turned into the ICRS by ERFA's eraBp00 frame bias.
+#pragma once
+
+#include <Eigen/Dense>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builders.h"
+#include "observations/observations.h"
+#include "satellites.h"
+#include "tabulated.h"
+
+namespace mkxyz {
+
+using orvane::observations::Observation;
+
+// One site of the Minor Planet Center's list: east longitude in degrees, the
+// parallax constants in Earth radii.
+struct ObservatorySite {
+  double eastLongitude = 0, rhoCosPhi = 0, rhoSinPhi = 0;
+};
+// Reads the list (ObsCodes.html, fixed columns: code 1-3, longitude 4-13,
+// rho cos phi' 14-21, rho sin phi' 22-30); sites without coordinates are
+// left out.
+std::map<std::string, ObservatorySite> ReadObservatoryCodes(const std::string& path);
+
+// The catalogue file of one satellite (DIR/Himalia.dat ...). Every line must
+// parse; a bad one stops the build with its line number.
+std::vector<Observation> ReadCatalogue(const std::string& directory, int moon);
+
+// The instant and where the observer stands, worked out once per observation.
+struct ObservationGeometry {
+  double tt = 0;   // Julian date, TT (from UTC through the leap seconds)
+  Vec3 observer;   // barycentric position of the site, au, J2000 mean equator
+};
+// Uses the core's observer vector, whose caches are not shared between
+// threads: call from one thread.
+std::vector<ObservationGeometry> PrepareGeometry(const std::vector<Observation>& obs,
+                                                 const std::map<std::string, ObservatorySite>& sites);
+
+// The satellite's barycentric position (km) and its partial derivatives with
+// respect to the state at the epoch (columns: d r / d x0_j, km per km or per
+// km/day), tabulated on a grid through the epoch.
+struct SatelliteTables {
+  Tabulated position;
+  std::array<Tabulated, 6> partials;
+};
+// Integrates the state and its variational equations from `epoch` over
+// [first, last] on a grid of `step` days through the epoch.
+SatelliteTables TabulateWithPartials(const SatelliteContext& ctx, const State& atEpoch, double epoch, double first,
+                                     double last, double tolerance, double step = 0.5);
+
+// The predicted ICRS place of one observation and its partial derivatives:
+// d (RA cos dec) / d x0 and d Dec / d x0, radians per km and per km/day.
+struct Prediction {
+  double ra = 0, dec = 0;  // radians
+  double partials[2][6] = {};
+  double lightTime = 0;    // days
+};
+Prediction Predict(const ObservationGeometry& g, const SatelliteTables& tables);
+
+struct FitSettings {
+  double priorPositionKm = 50.0;          // per component
+  double priorVelocityKmPerDay = 0.0864;  // 1 mm/s per component
+  double floorArcsec = 0.05;              // least error given an observation
+  double rejectSigmas = 3.0;              // rejection at max(3 sigma, 1")
+  double rejectFloorArcsec = 1.0;
+  int maxIterations = 20;
+  double tolerance = 1e-12;               // of the variational integration
+  // Dates (JD TT) at which the position's uncertainty is worked out; 0
+  // stands for the epoch.
+  std::vector<std::pair<std::string, double>> uncertaintyDates = {
+      {"1900-01-01", 2415020.5}, {"2000-01-01", 2451545.0}, {"epoch", 0.0}, {"2048-07-01", 2469258.5}};
+};
+
+// Residuals of one observation, arcsec.
+struct Residual {
+  double ra = 0, dec = 0;  // O-C in RA cos dec and Dec
+};
+
+struct PositionUncertainty {
+  std::string label;
+  double jd = 0;
+  double km = 0;           // 1-sigma length of the position error (sqrt of the covariance's trace), km
+  double skyKm = 0;        // semi-major axis of the error ellipse across the line of sight, km
+  double skyArcsec = 0;    // the same as seen from the Earth
+  double formalKm = 0;     // km from the uninflated covariance
+};
+
+struct OrbitFit {
+  std::string satellite, name;
+  int moon = 0;
+  double epoch = 0;
+  State prior{}, fitted{};       // barycentric state at the epoch, km and km/day
+  std::vector<Observation> observations;
+  std::vector<Residual> before;  // with the prior state
+  std::vector<Residual> after;   // with the fitted state
+  std::vector<char> rejected;    // by the fit
+  int iterations = 0;
+  double thresholdRa = 0, thresholdDec = 0;  // the final rejection thresholds, arcsec
+  Eigen::Matrix<double, 6, 6> formal, inflated;  // covariances, km and km/day
+  // The residuals' error model behind the inflated covariance, arcsec:
+  // scatter within a night and the night's own offset, per coordinate.
+  double withinRa = 0, withinDec = 0, nightRa = 0, nightDec = 0;
+  int nights = 0;
+  std::vector<PositionUncertainty> uncertainties;
+  double seconds = 0;
+  // The same fit with the effective J2 scaled: how much the evidence asks
+  // for it (the RMS) and how much the orbit depends on it (the position's
+  // change at other dates, km and arcsec from the Earth).
+  struct Variant {
+    double j2Scale = 1.0;
+    double rmsRa = 0, rmsDec = 0;
+    int rejected = 0;
+    std::vector<PositionUncertainty> moved;  // km, skyKm, skyArcsec of the difference
+  };
+  std::vector<Variant> variants;
+  // The older element set against the observations within three years of
+  // its own epoch: how good a reference it is.
+  int oldCount = 0;
+  double oldRmsRa = 0, oldRmsDec = 0;
+};
+
+// The fit, iterated to convergence (Gauss-Newton; rejection recomputed at
+// every pass from the residuals of the current state).
+OrbitFit FitOrbit(const SatelliteContext& ctx, const OsculatingElements& elements,
+                  const std::vector<Observation>& obs, const std::vector<ObservationGeometry>& geometry,
+                  const FitSettings& settings = {});
+
+// O−C (arcsec) of observations against the integration of a barycentric
+// state given at `epoch`.
+std::vector<Residual> ResidualsOf(const SatelliteContext& ctx, const State& state, double epoch,
+                                  const std::vector<Observation>& obs, const std::vector<ObservationGeometry>& geometry,
+                                  double tolerance = 1e-12);
+
+// How far the fit of `variant` (another model) moves the satellite from the
+// fit of `nominal` at the dates of settings.uncertaintyDates, each
+// integrated in its own model: the length of the difference, its part
+// across the line of sight from the Earth, and that in arcsec.
+std::vector<PositionUncertainty> PositionChange(const SatelliteContext& nominalCtx, const OrbitFit& nominal,
+                                                const SatelliteContext& variantCtx, const OrbitFit& variant,
+                                                const FitSettings& settings);
+
+// The barycentric state at the elements' epoch.
+State PriorState(const OsculatingElements& elements, const JovianModel& model);
+
+// Satellite number (6..13) of "J6" ... "J13".
+int MoonNumber(const std::string& satellite);
+
+}  // namespace mkxyz

@@ -1,0 +1,37 @@
+// Command line of orvane-oc.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ephemeris/ephemeris.h"
+
+namespace orvane::oc {
+
+enum class Format { Auto, Mpc, Catalogue };
+
+struct Options {
+  std::string dataDirectory;          // position files (and coorsat.db by default)
+  std::string sitesPath;              // the site table; empty: coorsat.db in the data directory
+  std::map<std::string, Site> sites;  // --site CODE=LON,RHOCOS,RHOSIN
+  int satellite = 0;                  // of catalogue lines; 0: from the file's name
+  Format format = Format::Auto;
+  double reject = 1.0;                // arcsec
+  bool csv = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;     // "-" is standard input
+};
+
+// Thrown for a bad command line; the message is one line without a period.
+struct UsageError {
+  std::string message;
+};
+
+Options ParseOptions(const std::vector<std::string>& args);
+
+const char* UsageText();
+std::string VersionText();
+
+}  // namespace orvane::oc
