@@ -75,11 +75,6 @@ void SetInterval(TEditForm* form, TDateRec start, TDateRec end, int minutes) {
 class GoTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() {
-    // The program's settings in a folder of the test's own.
-    QVERIFY(settings_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
-  }
   void init() {
     data_.reset(new DataDirectory);
     QVERIFY(data_->IsValid());
@@ -104,7 +99,6 @@ class GoTest : public QObject {
   void lineLimitIsASetting();
 
  private:
-  QTemporaryDir settings_;
   std::unique_ptr<DataDirectory> data_;
   TFrameForm* frame_ = nullptr;
   TEditForm* form_ = nullptr;
