@@ -16,7 +16,7 @@
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/position_file.h"
 #include "oc.h"
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 
 namespace {
 
