@@ -6,18 +6,14 @@
 #include <QPushButton>
 
 #include "app/program_icon.h"
+#include "platform/fonts.h"
 
 namespace orvane {
 
 TAboutBox* AboutBox = nullptr;
 
 namespace {
-QFont BoldSans(int pixels) {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(pixels);
-  font.setBold(true);
-  return font;
-}
+QFont BoldSans(int pixels) { return platform::FormFont(QStringLiteral("MS Sans Serif"), pixels, true); }
 
 QLabel* AboutLabel(QWidget* parent, const char* objectName, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);

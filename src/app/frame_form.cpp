@@ -149,9 +149,21 @@ void TFrameForm::FillWindowMenu() {
 }
 
 TEditForm* TFrameForm::CreateChild() {
+  // The last window opened that is still open and shown in its normal size.
+  QRect last;
+  const QList<TEditForm*> forms = EditForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    if ((*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized()) {
+      last = (*it)->geometry();
+      break;
+    }
+  }
   auto* form = new TEditForm;
   form->setWindowIcon(windowIcon());
   mdiArea_->addSubWindow(form);
+  // The system's place for a new window: cascading from the last one.
+  form->setGeometry(platform::CascadePlacement(last, form->size(), mdiArea_->viewport()->size(),
+                                               platform::CascadeStep(form)));
   connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
   form->show();
   return form;
@@ -199,7 +211,10 @@ TEditForm* TFrameForm::OpenChildFile(const QString& path) {
 
 void TFrameForm::closeEvent(QCloseEvent* event) {
   // Every document window is asked first; only when all agree do they close.
+  // A Go still running ends first, so that what is asked about is the text
+  // as it stays.
   const QList<TEditForm*> forms = EditForms();
+  for (TEditForm* form : forms) form->StopGo();
   for (TEditForm* form : forms) {
     if (!form->FormCloseQuery()) {
       event->ignore();

@@ -41,8 +41,9 @@ int StartUp() {
     platform::ApplicationErrorReport(QString::fromLatin1(e.what()));
     return 1;
   }
+  // The application's name only: a display name would be appended by the
+  // window system to every caption ("Interval — Orvane").
   QApplication::setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(platform::ApplicationTitle));
   platform::InstallHelpViewer();
   CreateForms();
   return 0;

@@ -1,13 +1,21 @@
 #include "datetime/cal_form.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QLayout>
+#include <QLocale>
+#include <QStyle>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextCharFormat>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+
+#include "platform/fonts.h"
+#include "platform/form_fit.h"
 
 namespace orvane {
 
@@ -27,11 +35,7 @@ QToolButton* NavigationButton(QWidget* parent, const QRect& geometry, Qt::ArrowT
   return button;
 }
 
-QFont SansSerif13() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(13);
-  return font;
-}
+QFont SansSerif13() { return platform::FormFont(QStringLiteral("MS Sans Serif"), 13); }
 
 }  // namespace
 
@@ -97,13 +101,23 @@ TCalForm::TCalForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   CalGrid->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
   CalGrid->setFont(SansSerif13());
   {
-    // The month grid draws every day alike, week-ends included.
+    // The month grid draws every day of the month alike, week-ends
+    // included, in black on aqua; the days of the months before and after
+    // it in grey.
     QTextCharFormat plain;
     plain.setForeground(Qt::black);
     CalGrid->setWeekdayTextFormat(Qt::Saturday, plain);
     CalGrid->setWeekdayTextFormat(Qt::Sunday, plain);
+    QPalette palette = CalGrid->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      palette.setColor(group, QPalette::Base, QColor(0, 255, 255));
+      palette.setColor(group, QPalette::AlternateBase, QColor(0, 255, 255));
+      palette.setColor(group, QPalette::Text, group == QPalette::Disabled ? QColor(128, 128, 128) : QColor(Qt::black));
+    }
+    CalGrid->setPalette(palette);
   }
-  CalGrid->setStyleSheet(QStringLiteral("QAbstractItemView { background-color: aqua; color: black; }"));
+
+  FitToFont();
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TCalForm::AnMoins);
   connect(PrevMonthBtn, &QToolButton::clicked, this, &TCalForm::PrevMonthBtnClick);
@@ -120,6 +134,42 @@ TCalForm::TCalForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   CalGrid->installEventFilter(this);
 
   FormCreate();
+}
+
+QStringList CalendarCaptionTexts() {
+  QStringList texts;
+  for (int month = 1; month <= 12; ++month)
+    texts << platform::FormatDate(QStringLiteral("mmmm yyyy"), platform::DateToValue(QDate(2000, month, 1)));
+  return texts;
+}
+
+int CalendarColumnWidth(const QCalendarWidget* grid) {
+  // The grid lays a cell's text out inside the focus frame's margin and one
+  // pixel more on each side, and shortens a text wider than that.
+  const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  const QFontMetricsF metrics(grid->headerTextFormat().font().resolve(grid->font()));
+  double widest = QFontMetricsF(grid->font()).horizontalAdvance(QStringLiteral("00"));
+  for (int day = 1; day <= 7; ++day)
+    widest = std::max(widest, metrics.horizontalAdvance(grid->locale().dayName(day, QLocale::ShortFormat)));
+  return static_cast<int>(std::ceil(widest)) + 2 * margin;
+}
+
+void TCalForm::FitToFont() {
+  // The places are those of the old platform's fonts: the caption holds the
+  // longest month name, the grid seven columns of the longest day name; the
+  // form grows when they need more room.
+  QAbstractItemView* view = CalGrid->findChild<QAbstractItemView*>();
+  const int frame = view ? 2 * view->frameWidth() : 0;
+  platform::FormFit fit(this);
+  fit.Hold(MonthYear, CalendarCaptionTexts());
+  const int gridWidth = 7 * CalendarColumnWidth(CalGrid) + frame;
+  // Within Panel1 the grid shows as far as the panel's edge.
+  const int inside = Panel1->width() - CalGrid->x();
+  if (gridWidth > inside) fit.Need(CalGrid, gridWidth + CalGrid->width() - inside);
+  fit.Apply();
+  // The grid's columns lie inside the part of it that the panel shows.
+  const int hidden = std::max(0, CalGrid->x() + CalGrid->width() - Panel1->width());
+  if (CalGrid->layout()) CalGrid->layout()->setContentsMargins(0, 0, hidden, 0);
 }
 
 QDate TCalForm::GridDate() const { return CalGrid->selectedDate(); }

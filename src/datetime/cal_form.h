@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QStringList>
 
 #include "platform/date_values.h"
 
@@ -51,7 +52,14 @@ class TCalForm : public QDialog {
 
  private:
   static bool IsFormKey(const QKeyEvent* event);
+  void FitToFont();
 };
+
+// The captions the month and year caption can take (each month of a year).
+QStringList CalendarCaptionTexts();
+// The width a column of the grid needs for the longest day name of its
+// heading and the day numbers.
+int CalendarColumnWidth(const QCalendarWidget* grid);
 
 // The current popup form; a fresh one for every double click on a date field.
 extern TCalForm* CalForm;

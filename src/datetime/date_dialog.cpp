@@ -41,6 +41,7 @@ QLabel* TDateDialog::AddLabel(const char* name, const char* caption, int x, int 
 }
 
 void TDateDialog::showEvent(QShowEvent* event) {
+  ShowFieldDates();
   QDialog::showEvent(event);
   OKBtn->setFocus(Qt::OtherFocusReason);
 }

@@ -28,6 +28,9 @@ class TDateDialog : public QDialog {
   QLabel* AddLabel(const char* name, const char* caption, int x, int y);
   // The OK handler of the dialog.
   virtual void OK() = 0;
+  // Brings the Julian-date labels in line with the date fields, which may
+  // have been filled while the dialog was hidden.
+  virtual void ShowFieldDates() = 0;
   void showEvent(QShowEvent* event) override;
 };
 

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "datetime/date_edit.h"
+#include "platform/fonts.h"
 #include "platform/mask_edit.h"
 #include "platform/message_box.h"
 
@@ -40,6 +41,18 @@ void DateFieldExit(TDateEdit* field, QLabel* julian, TDateRec& date, bool& valid
     julian->setText(QString::fromLatin1(RealToText(jd, 7, 1).c_str()));
     julian->adjustSize();
   }
+}
+
+void ShowFieldJulianDate(const TDateEdit* field, QLabel* julian) {
+  TDateRec date;
+  uint8_t code = 0;
+  QString text;
+  if (TextToDate(FieldText(field), date, code)) {
+    const double jd = DateToJulian(date);
+    if (jd >= FirstJulianDate && jd <= LastJulianDate) text = QString::fromLatin1(RealToText(jd, 7, 1).c_str());
+  }
+  julian->setText(text);
+  julian->adjustSize();
 }
 
 namespace {
@@ -87,19 +100,14 @@ void DaysFieldExit(platform::TMaskEdit* field, int16_t& days, bool& valid) {
   if (!valid) RefuseField(field, QStringLiteral("Error : Invalid number of days "), 0);
 }
 
-QFont DialogFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(14);
-  font.setBold(true);
-  return font;
-}
+QStringList DateFieldTexts() { return {QStringLiteral("00/00/0000"), QStringLiteral("__/__/____")}; }
+QStringList TimeFieldTexts() { return {QStringLiteral("00:00:00.00"), QStringLiteral("__:__:__.__")}; }
+QStringList DaysFieldTexts() { return {QStringLiteral("000"), QStringLiteral("___")}; }
+QStringList JulianLabelTexts() { return {QStringLiteral("0000000.0")}; }
 
-QFont EditFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(13);
-  font.setBold(false);
-  return font;
-}
+QFont DialogFont() { return platform::FormFont(QStringLiteral("MS Sans Serif"), 14, true); }
+
+QFont EditFont() { return platform::FormFont(QStringLiteral("MS Sans Serif"), 13, false); }
 
 namespace {
 void SetUpEdit(platform::TMaskEdit* field, const QString& hint) {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,9 @@ std::string FieldText(const platform::TMaskEdit* field);
 // DateEdit1Exit, DateEdit2Exit: parse, check 01/01/1900 to 01/07/2048, show
 // the Julian date in `julian`.
 void DateFieldExit(TDateEdit* field, QLabel* julian, TDateRec& date, bool& valid);
+// The Julian date of the date the field holds, as DateFieldExit shows it;
+// empty when the field holds no date between 01/01/1900 and 01/07/2048.
+void ShowFieldJulianDate(const TDateEdit* field, QLabel* julian);
 // InstantExit, Instant1Exit ...: parse; on failure the message, the focus, then the caret.
 void TimeFieldExit(platform::TMaskEdit* field, TTimeRec& time, bool& valid);
 // InstantChange, Instant1Change ...: parse only once the caret stands after
@@ -43,6 +47,14 @@ QFont EditFont();
 // Date and time field settings common to the dialogs.
 void SetUpDateField(TDateEdit* field, const QString& hint);
 void SetUpTimeField(platform::TMaskEdit* field, const QString& hint);
+
+// The longest texts the fields show: every digit position filled, or every
+// position blank.
+QStringList DateFieldTexts();
+QStringList TimeFieldTexts();
+QStringList DaysFieldTexts();
+// The longest text of a Julian-date label.
+QStringList JulianLabelTexts();
 
 inline const char* const DateMask = "!99/99/9999;1;_";
 inline const char* const TimeMask = "!00:00:00.00;1;_";

@@ -7,6 +7,7 @@
 #include "core/state/run_state.h"
 #include "datetime/date_edit.h"
 #include "datetime/date_fields.h"
+#include "platform/form_fit.h"
 #include "platform/mask_edit.h"
 
 namespace orvane {
@@ -41,12 +42,23 @@ TLecdate::TLecdate(QWidget* parent) : TDateDialog("Lecdate", "Date", 390, 226, p
   setTabOrder(CancelBtn, HelpBtn);
   setTabOrder(HelpBtn, DateEdit1);
 
+  // The places are those of the old platform's fonts: the fields widen for
+  // the fonts in use, and what follows them on their rows moves along.
+  platform::FormFit fit(this);
+  fit.Frame(Bevel1, {Label1, DateEdit1, Label3, juliend1, Label2, Instant});
+  fit.Hold(DateEdit1, DateFieldTexts());
+  fit.Hold(Instant, TimeFieldTexts());
+  fit.Hold(juliend1, JulianLabelTexts());
+  fit.Apply();
+
   connect(DateEdit1, &platform::TMaskEdit::exited, this, &TLecdate::DateEdit1Exit);
   connect(Instant, &platform::TMaskEdit::changed, this, &TLecdate::InstantChange);
   connect(Instant, &platform::TMaskEdit::exited, this, &TLecdate::InstantExit);
 }
 
 void TLecdate::DateEdit1Exit() { DateFieldExit(DateEdit1, juliend1, StartDate, StartDateValid); }
+
+void TLecdate::ShowFieldDates() { ShowFieldJulianDate(DateEdit1, juliend1); }
 
 void TLecdate::InstantChange() { TimeFieldChange(Instant, StartTime, StartTimeValid); }
 

@@ -30,6 +30,7 @@ class TLecdate : public TDateDialog {
   void InstantChange();
   void InstantExit();
   void OK() override;
+  void ShowFieldDates() override;
 
   // Working values.
   TDateRec StartDate;

@@ -8,6 +8,7 @@
 #include "datetime/date_edit.h"
 #include "datetime/date_fields.h"
 #include "platform/help.h"
+#include "platform/form_fit.h"
 #include "platform/mask_edit.h"
 
 namespace orvane {
@@ -73,6 +74,18 @@ TLecPer1::TLecPer1(QWidget* parent) : TDateDialog("LecPer1", "Interval", 664, 26
 
   AddButtons("OK", 222);
 
+  // The places are those of the old platform's fonts: the fields widen for
+  // the fonts in use, and what follows them moves along.
+  platform::FormFit fit(this);
+  fit.Frame(Bevel1, {Label4, Label1, DateEdit1, Label3, juliend1, Label2, Instant1});
+  fit.Frame(Bevel2, {Label5, Label6, DateEdit2, Label7, juliend2, Label8, Instant2});
+  fit.Frame(Bevel3, {Label9, Label10, days, Label11, Instant3});
+  for (TDateEdit* f : {DateEdit1, DateEdit2}) fit.Hold(f, DateFieldTexts());
+  for (platform::TMaskEdit* f : {Instant1, Instant2, Instant3}) fit.Hold(f, TimeFieldTexts());
+  fit.Hold(days, DaysFieldTexts());
+  for (QLabel* l : {juliend1, juliend2}) fit.Hold(l, JulianLabelTexts());
+  fit.Apply();
+
   // Tab order: the buttons, then the fields from the starting date to the step time.
   QWidget* order[] = {OKBtn, CancelBtn, HelpBtn, DateEdit1, Instant1, DateEdit2, Instant2, days, Instant3};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
@@ -90,6 +103,10 @@ TLecPer1::TLecPer1(QWidget* parent) : TDateDialog("LecPer1", "Interval", 664, 26
 
 void TLecPer1::DateEdit1Exit() { DateFieldExit(DateEdit1, juliend1, StartDate, StartDateValid); }
 void TLecPer1::DateEdit2Exit() { DateFieldExit(DateEdit2, juliend2, EndDate, EndDateValid); }
+void TLecPer1::ShowFieldDates() {
+  ShowFieldJulianDate(DateEdit1, juliend1);
+  ShowFieldJulianDate(DateEdit2, juliend2);
+}
 void TLecPer1::Instant1Change() { TimeFieldChange(Instant1, StartTime, StartTimeValid); }
 void TLecPer1::Instant1Exit() { TimeFieldExit(Instant1, StartTime, StartTimeValid); }
 void TLecPer1::Instant2Change() { TimeFieldChange(Instant2, EndTime, EndTimeValid); }

@@ -53,6 +53,7 @@ class TLecPer1 : public TDateDialog {
   void Instant3Exit();
   void DaysExit();
   void OK() override;
+  void ShowFieldDates() override;
 
   // Working values.
   TDateRec StartDate;

@@ -8,12 +8,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "core/state/run_state.h"
 #include "core/table/ephemeris_table.h"
+#include "platform/elided_label.h"
+#include "platform/fonts.h"
+#include "platform/form_fit.h"
 
 namespace orvane {
 
@@ -27,12 +32,7 @@ const char* const kSatelliteItemCaptions[9] = {"", "J &6", "J &7", "J &8", "J &9
 const QColor kTeal(0, 128, 128);
 const QColor kOlive(128, 128, 0);
 
-QFont PixelFont(const QString& family, int pixels, bool bold) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
+QFont PixelFont(const QString& family, int pixels, bool bold) { return platform::FormFont(family, pixels, bold); }
 
 // Black "Courier New" 17 pixels high where it is installed (or a face of
 // the same letter widths), the system's fixed-pitch face otherwise.
@@ -63,8 +63,8 @@ QMenu* Menu(QWidget* owner, const char* objectName, const char* caption) {
 }
 
 QLabel* FixedLabel(QWidget* parent, const char* objectName, const QString& text, int x, int y, int w, int h,
-                   const QFont& font) {
-  auto* label = new QLabel(text, parent);
+                   const QFont& font, bool elide = false) {
+  auto* label = elide ? new platform::ElidedLabel(text, parent) : new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(objectName));
   label->setGeometry(x, y, w, h);
   label->setFont(font);
@@ -83,6 +83,35 @@ QFrame* Panel(QWidget* parent, const char* objectName, int x, int y, int w, int 
   panel->setPalette(palette);
   return panel;
 }
+
+// The status area: it asks for the height of what it holds, and of its
+// horizontal scroll bar when it is narrower than that; it gives way down to
+// its minimum when the window is low.
+class StatusBox : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    QSize size(widget()->minimumWidth(), widget()->height());
+    if (NeedsBar()) size.rheight() += horizontalScrollBar()->sizeHint().height();
+    return size;
+  }
+  QSize minimumSizeHint() const override { return QSize(0, minimumHeight()); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    const bool bar = NeedsBar();
+    QScrollArea::resizeEvent(event);
+    if (bar != barAsked_) {
+      barAsked_ = bar;
+      updateGeometry();
+    }
+  }
+
+ private:
+  bool NeedsBar() const { return widget() && width() < widget()->minimumWidth(); }
+  bool barAsked_ = false;
+};
 
 }  // namespace
 
@@ -117,16 +146,27 @@ TEditForm::TEditForm(QWidget* parent) : QMdiSubWindow(parent) {
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(Memo1, 1);
 
-  Panel1 = new QFrame(client);
+  // The status area: Panel1 at its fixed height as wide as the window, in a
+  // box that scrolls it when the window is narrower or lower than it.
+  StatusArea = new StatusBox(client);
+  StatusArea->setObjectName(QStringLiteral("StatusArea"));
+  StatusArea->setFrameShape(QFrame::NoFrame);
+  StatusArea->setWidgetResizable(true);
+  StatusArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  StatusArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Panel1 = new QFrame;
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedHeight(91);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(2);
-  layout->addWidget(Panel1);
+  StatusArea->setWidget(Panel1);
+  layout->addWidget(StatusArea);
   setWidget(client);
 
   BuildPanels();
+  FitStatusArea();
   BuildMenus();
+  BuildGoStatus();
   connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     SetPopUpItems();
     MemoPopUp->popup(Memo1->mapToGlobal(at));
@@ -135,7 +175,7 @@ TEditForm::TEditForm(QWidget* parent) : QMdiSubWindow(parent) {
   Memo1->setFocus();
 }
 
-TEditForm::~TEditForm() = default;
+TEditForm::~TEditForm() { StopGo(); }
 
 void TEditForm::BuildPanels() {
   const QFont labelFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);
@@ -152,7 +192,7 @@ void TEditForm::BuildPanels() {
 
   paneltopo = Panel(Panel1, "paneltopo", 456, 0, 385, 89);
   auto* label1 = FixedLabel(paneltopo, "Label1", QStringLiteral("Location :"), 8, 8, 89, 20, font());
-  name = FixedLabel(paneltopo, "name", QString(), 96, 8, 273, 20, font());
+  name = FixedLabel(paneltopo, "name", QString(), 96, 8, 273, 20, font(), true);
   for (QLabel* l : {label1, name}) {
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
@@ -160,19 +200,53 @@ void TEditForm::BuildPanels() {
     l->setPalette(p);
   }
   FixedLabel(paneltopo, "Label2", QStringLiteral("Longitude in  degres :"), 8, 32, 193, 17, labelFont);
-  longt = FixedLabel(paneltopo, "longt", QString(), 200, 32, 169, 17, labelFont);
+  longt = FixedLabel(paneltopo, "longt", QString(), 200, 32, 169, 17, labelFont, true);
   // The Greek letters rho and phi, which the old Symbol face drew for r and f.
   const QString rho = QStringLiteral(" \u03C1 * ");
   const QString phi = QStringLiteral("(\u03C6) :");
   FixedLabel(paneltopo, "Label3", rho, 6, 57, 26, 16, labelFont);
   FixedLabel(paneltopo, "textsin", QStringLiteral("sin"), 32, 57, 24, 16, labelFont);
   FixedLabel(paneltopo, "labelphi", phi, 56, 57, 32, 16, labelFont);
-  sinro = FixedLabel(paneltopo, "sinro", QString(), 88, 56, 81, 16, labelFont);
+  sinro = FixedLabel(paneltopo, "sinro", QString(), 88, 56, 81, 16, labelFont, true);
   FixedLabel(paneltopo, "Label4", rho, 174, 57, 24, 16, labelFont);
   FixedLabel(paneltopo, "Label5", QStringLiteral("cos"), 198, 57, 26, 16, labelFont);
   FixedLabel(paneltopo, "Label6", phi, 224, 57, 32, 16, labelFont);
-  cosro = FixedLabel(paneltopo, "cosro", QString(), 256, 56, 113, 16, labelFont);
+  cosro = FixedLabel(paneltopo, "cosro", QString(), 256, 56, 113, 16, labelFont, true);
   paneltopo->hide();
+  // As wide as what it holds, frame included.
+  Panel1->resize(paneltopo->x() + paneltopo->width() + Panel1->frameWidth(), Panel1->height());
+}
+
+void TEditForm::FitStatusArea() {
+  // The places are those of the old platform's fonts: every label widens to
+  // hold its longest text in the fonts in use, and the panels after it move
+  // along. The site's texts, of any length, are shortened where they do not
+  // fit.
+  platform::FormFit fit(Panel1);
+  QStringList satellites;
+  for (int n = 1; n <= 8; ++n) satellites << SatelliteCaption(n);
+  fit.Hold(AffsatCaption, satellites);
+  const TTimeRec time{0, 0, 0.0};
+  const TDateRec date{2000, 10, 10};
+  for (bool universal : {true, false}) {
+    fit.Hold(LabelDeb, {QString::fromLatin1(orvane::BuildDateLabel(StartLabelPrefix, date, time, universal))});
+    fit.Hold(LabelFin, {QString::fromLatin1(orvane::BuildDateLabel(EndLabelPrefix, date, time, universal))});
+  }
+  fit.Hold(Labelpas, {QString::fromLatin1(orvane::BuildStepLabel(999, time))});
+  for (QLabel* label : paneltopo->findChildren<QLabel*>())
+    if (label != name && label != longt && label != sinro && label != cosro) fit.Hold(label, {label->text()});
+  fit.Hold(longt, {QStringLiteral("-000.00000")});
+  fit.Hold(sinro, {QStringLiteral("+0.000000")});
+  fit.Hold(cosro, {QStringLiteral("+0.000000")});
+  fit.Apply();
+  // The status area shows Panel1 whole when there is room; it gives way to
+  // the text, which keeps a few lines, in a low window.
+  const int bar = StatusArea->horizontalScrollBar()->sizeHint().height();
+  StatusArea->setMinimumHeight(std::min(Panel1->height(), 2 * bar));
+  StatusArea->setMaximumHeight(Panel1->height() + bar);
+  StatusArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  Memo1->setMinimumHeight(MinimumTextLines * Memo1->fontMetrics().lineSpacing() +
+                          Memo1->horizontalScrollBar()->sizeHint().height() + 2 * Memo1->frameWidth() + 4);
 }
 
 void TEditForm::BuildMenus() {

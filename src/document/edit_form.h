@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 #include "core/datetime/conversions.h"
 #include "core/table/ephemeris_table.h"
@@ -17,9 +18,15 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
 class QTextCursor;
 
 namespace orvane {
+
+class GoWorker;
+struct TablePlan;
 
 class TEditForm : public QMdiSubWindow {
   Q_OBJECT
@@ -72,11 +79,41 @@ class TEditForm : public QMdiSubWindow {
   // The close query was answered already (by the frame closing): the next
   // close does not ask again.
   void AllowClose() { closeAllowed_ = true; }
+  // --- Go on long tables ---
+  // A table of more instants than this computes on threads of its own while
+  // the window goes on; a shorter one is written at once.
+  static constexpr long InPlaceLines = 4096;
+  // Before a Go that would add more lines than this to the window, the
+  // window says how many and offers to write them to a text file instead. A
+  // setting of the program ("Go/WindowLineLimit"), 1,000,000 unless set.
+  static long WindowLineLimit();
+  static void SetWindowLineLimit(long lines);
+  // The memory the window's text takes for a table line, for that question.
+  static constexpr double BytesPerWindowLine = 450;
+  // Whether a Go runs in this window, and its end.
+  bool GoRunning() const { return goWorker_ != nullptr; }
+  // Stops the Go running: the lines written so far stay.
+  void CancelGo();
+  // The same, waiting until it has ended (the window or the program closes).
+  void StopGo();
+  // Returns once the Go of this window, if one runs, has ended.
+  void WaitForGo();
+  // Appends lines as AppendLine appends them one by one: `text` holds their
+  // texts one after another, `ends` where each ends in it.
+  static void AppendLines(QTextCursor& cursor, const QString& text, const QList<int>& ends);
   // Path of the file the window was loaded from or saved to.
   QString FilePath;
 
   // --- Components ---
   platform::Memo* Memo1 = nullptr;
+  // The Go's progress under the status area while a long Go runs, and what
+  // it came to when it was cancelled or wrote a file.
+  QWidget* GoStatus = nullptr;
+  QLabel* GoProgressText = nullptr;
+  QProgressBar* GoProgress = nullptr;
+  QPushButton* GoCancel = nullptr;
+  // The box that holds Panel1 under the text and scrolls it in a small window.
+  QScrollArea* StatusArea = nullptr;
   QFrame* Panel1 = nullptr;
   QFrame* Affsat = nullptr;
   QLabel* AffsatCaption = nullptr;
@@ -159,12 +196,17 @@ class TEditForm : public QMdiSubWindow {
   // Location
   void ouvrebase();
 
+ signals:
+  // A Go of this window has ended (at once for a short table).
+  void GoFinished();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildPanels();
+  void FitStatusArea();
   void UpdateEditCommands();
   void ApplyTextMargins();
   // The name the previous version of `path` takes when the window saves
@@ -174,9 +216,26 @@ class TEditForm : public QMdiSubWindow {
   bool CheckReadOnly(const QString& path);
   void SetCaptionFromPath();
 
+  void BuildGoStatus();
+  // The Go's window part: the lines before the instants are in the text;
+  // the instants come from a worker.
+  void StartGoWorker(const TablePlan& plan, const QString& file, const QList<QByteArray>& before);
+  void GoLinesArrived(const QString& text, const QList<int>& ends);
+  void GoEnded(bool cancelled, const QString& error, long done);
+  void ShowGoProgress();
+  void UpdateGoProgress(long done);
+
   QList<platform::MenuBarItem> mainMenu1_;
+  GoWorker* goWorker_ = nullptr;
+  QTextCursor goCursor_;  // the edit of the text the Go makes
+  long goTotal_ = 0;
+  long goAppended_ = 0;
+  QString goFile_;
   bool closeAllowed_ = false;  // the close query has been answered for this close
 };
+
+// The lines of text a document window keeps in sight however low it is.
+inline constexpr int MinimumTextLines = 3;
 
 // The Affsat caption of satellite n (1..8): "Sat. J VI" ...
 QString SatelliteCaption(int n);

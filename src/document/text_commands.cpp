@@ -8,9 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextOption>
@@ -105,17 +103,15 @@ bool TEditForm::SaveAs1Click() {
 
 void TEditForm::Print1Click() {
   QPrinter& printer = platform::ApplicationPrinter();
-  QPrintDialog dialog(&printer, this);
-  dialog.setObjectName(QStringLiteral("PrintDialog1"));
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!platform::RunPrintDialog(printer, this, windowTitle(), QStringLiteral("PrintDialog1"))) return;
   if (!platform::PrintTextLines(printer, Memo1->font(), Lines()))
     platform::CommandErrorReport(this, QStringLiteral("Printer selected is not valid"));
 }
 
 void TEditForm::PrintSetup1Click() {
-  QPageSetupDialog dialog(&platform::ApplicationPrinter(), this);
-  dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
-  dialog.exec();
+  // The printer chosen here, and its settings, are the next print's.
+  platform::RunPrinterSetupDialog(platform::ApplicationPrinter(), this, windowTitle(),
+                                  QStringLiteral("PrinterSetupDialog1"));
 }
 
 // --- Closing ---
@@ -138,6 +134,9 @@ bool TEditForm::FormCloseQuery() {
 }
 
 void TEditForm::closeEvent(QCloseEvent* event) {
+  // A Go still running ends here, its lines so far in the text, before the
+  // question about saving it.
+  StopGo();
   if (!closeAllowed_ && !FormCloseQuery()) {
     event->ignore();
     return;

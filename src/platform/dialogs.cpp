@@ -29,13 +29,13 @@ QString RunOpenFileDialog(QWidget* parent, const QString& filter) {
   return dialog.selectedFiles().first();
 }
 
-QString RunSaveFileDialog(QWidget* parent, const QString& filter, const QString& initialPath) {
+QString RunSaveFileDialog(QWidget* parent, const QString& filter, const QString& initialPath, bool confirmOverwrite) {
   QFileDialog dialog(parent, QStringLiteral("Save As"));
   SetUp(dialog, filter);
   dialog.setObjectName(QStringLiteral("SaveFileDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   if (!initialPath.isEmpty()) dialog.selectFile(initialPath.left(79));
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -15,7 +15,9 @@ QString RunOpenFileDialog(QWidget* parent, const QString& filter);
 // The save dialog: same filter, `initialPath` proposed (at most 79
 // characters of it), no default extension. A read-only file cannot be chosen:
 // the dialog says so and asks again.
-QString RunSaveFileDialog(QWidget* parent, const QString& filter, const QString& initialPath);
+// With `confirmOverwrite` the dialog asks before a file that exists is chosen.
+QString RunSaveFileDialog(QWidget* parent, const QString& filter, const QString& initialPath,
+                          bool confirmOverwrite = false);
 
 // The unhandled-error report of start-up: the message on standard error and in
 // a box captioned "Application Error".

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,24 @@ void TileHorizontally(QMdiArea* area) {
       w->setGeometry(x0, y0, x1 - x0, y1 - y0);
     }
   }
+}
+
+QRect CascadePlacement(const QRect& last, const QSize& size, const QSize& area, int step) {
+  const QSize full = size.boundedTo(area);
+  if (last.isEmpty()) return QRect(QPoint(0, 0), full);
+  const QPoint at = last.topLeft() + QPoint(step, step);
+  const QSize fits = full.boundedTo(QSize(area.width() - at.x(), area.height() - at.y()));
+  if (at.x() < 0 || at.y() < 0 || fits.width() * 2 < full.width() || fits.height() * 2 < full.height())
+    return QRect(QPoint(0, 0), full);
+  return QRect(at, fits);
+}
+
+int CascadeStep(const QWidget* child) {
+  QStyleOptionTitleBar option;
+  option.initFrom(child);
+  const int title = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, child);
+  const int frame = child->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, child);
+  return std::max(1, title + frame);
 }
 
 void ArrangeIcons(QMdiArea* area) {

@@ -7,6 +7,9 @@
 class QAction;
 class QMdiArea;
 class QMenuBar;
+class QRect;
+class QSize;
+class QWidget;
 
 namespace orvane::platform {
 
@@ -40,6 +43,17 @@ void FillMenuBar(QMenuBar* bar, const QList<MenuBarItem>& items);
 // bands (the later columns taking one more), as the old multiple-document
 // client tiled them.
 void TileHorizontally(QMdiArea* area);
+
+// Where the system puts a new child window of `size` (its design size) in an
+// area of `area`, cascading from the geometry of the last window opened
+// (none: an empty rectangle): one step of `step` pixels right and down from
+// it, the window shortened so that it ends inside the area; when that would
+// leave less than half of it, the cascade starts again at the top left
+// corner. Returns the geometry.
+QRect CascadePlacement(const QRect& last, const QSize& size, const QSize& area, int step);
+// The step of that cascade for a child window: its title bar and frame, so
+// that every caption stays in sight.
+int CascadeStep(const QWidget* child);
 
 // Lines up the minimised windows of the area along its bottom edge, left to
 // right, in the area's window order.

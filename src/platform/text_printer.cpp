@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QDialogButtonBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScreen>
 
@@ -22,6 +26,34 @@ QPrinter& ApplicationPrinter() {
   return *printer;
 }
 
+namespace {
+// Qt's own print dialog: the printers installed, the PDF file printer and
+// their properties (paper, orientation), without the page range.
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer, const QString& documentName,
+                      const QString& objectName) {
+  dialog.setObjectName(objectName);
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  if (!documentName.isEmpty()) printer.setDocName(documentName);
+}
+}  // namespace
+
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, const QString& documentName, const QString& objectName) {
+  QPrintDialog dialog(&printer, parent);
+  SetUpPrintDialog(dialog, printer, documentName, objectName);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent, const QString& documentName,
+                           const QString& objectName) {
+  QPrintDialog dialog(&printer, parent);
+  SetUpPrintDialog(dialog, printer, documentName, objectName);
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  // Confirming keeps the choice in the printer; the dialog prints nothing.
+  for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
 QFont PrinterFont(const QFont& screenFont) {
   QFont font = screenFont;
   if (screenFont.pixelSize() > 0) {
@@ -32,15 +64,51 @@ QFont PrinterFont(const QFont& screenFont) {
   return font;
 }
 
+QRectF PrintableArea(const QPrinter& printer) {
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  const double edgeX = PrintEdgeMillimetres / 25.4 * printer.resolution();
+  const double edgeY = edgeX;
+  // The area inside both the printer's page and the edge all round.
+  const QRectF inside = page.intersected(paper.adjusted(edgeX, edgeY, -edgeX, -edgeY));
+  // The painter's origin is the page's corner, or the paper's for a full page.
+  const QPointF origin = printer.fullPage() ? paper.topLeft() : page.topLeft();
+  return inside.translated(-origin);
+}
+
+QFont PrintingFont(const QFont& screenFont, QPrinter& printer, double width, int columns) {
+  QFont font = PrinterFont(screenFont);
+  if (!QFontInfo(font).fixedPitch()) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font.pointSizeF());
+    font = fixed;
+  }
+  font.setFixedPitch(true);
+  // Glyph widths do not scale exactly with the size: shrink until the
+  // columns fit, starting from the proportional estimate.
+  const auto lineWidth = [&](const QFont& f) {
+    return QFontMetricsF(f, &printer).horizontalAdvance(QString(columns, QLatin1Char('0')));
+  };
+  double size = font.pointSizeF();
+  const double needed = lineWidth(font);
+  if (needed > width && needed > 0) size *= width / needed;
+  font.setPointSizeF(size);
+  while (size > 1.0 && lineWidth(font) > width) {
+    size -= 0.05;
+    font.setPointSizeF(size);
+  }
+  return font;
+}
+
 namespace {
 
-// Lays out the lines on the painter's device page after page.
+// Lays out the lines on the painter's device page after page, inside `area`.
 class TextDevice {
  public:
-  TextDevice(QPainter& painter, QPrinter& printer) : painter_(painter), printer_(printer), metrics_(painter.font(), &printer) {
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    width_ = page.width();
-    height_ = page.height();
+  TextDevice(QPainter& painter, QPrinter& printer, const QRectF& area)
+      : painter_(painter), printer_(printer), metrics_(painter.font(), &printer), left_(area.left()), top_(area.top()) {
+    width_ = area.width();
+    height_ = area.height();
     lineHeight_ = metrics_.height() + metrics_.leading();
     tabWidth_ = 8 * metrics_.averageCharWidth();
     ascent_ = metrics_.ascent();
@@ -52,7 +120,7 @@ class TextDevice {
     QString run;
     double runX = 0.0;
     auto flush = [&] {
-      if (!run.isEmpty()) painter_.drawText(QPointF(runX, y_ + ascent_), run);
+      if (!run.isEmpty()) painter_.drawText(QPointF(left_ + runX, top_ + y_ + ascent_), run);
       run.clear();
     };
     for (const QChar c : line) {
@@ -110,6 +178,8 @@ class TextDevice {
   QPainter& painter_;
   QPrinter& printer_;
   QFontMetricsF metrics_;
+  double left_ = 0.0;
+  double top_ = 0.0;
   double width_ = 0.0;
   double height_ = 0.0;
   double lineHeight_ = 0.0;
@@ -124,9 +194,10 @@ class TextDevice {
 bool PrintTextLines(QPrinter& printer, const QFont& screenFont, const QStringList& lines) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  painter.setFont(QFont(PrinterFont(screenFont), &printer));
+  const QRectF area = PrintableArea(printer);
+  painter.setFont(QFont(PrintingFont(screenFont, printer, area.width()), &printer));
   painter.setPen(Qt::black);
-  TextDevice device(painter, printer);
+  TextDevice device(painter, printer, area);
   for (const QString& line : lines) device.WriteLine(line);
   return painter.end();
 }

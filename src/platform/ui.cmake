@@ -14,4 +14,10 @@ target_sources(orvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mask_edit.h
   ${CMAKE_CURRENT_LIST_DIR}/date_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_values.h
+  ${CMAKE_CURRENT_LIST_DIR}/elided_label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/elided_label.h
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.h
+  ${CMAKE_CURRENT_LIST_DIR}/form_fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_fit.h
 )

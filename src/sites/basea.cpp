@@ -11,6 +11,8 @@
 #include <QPixmap>
 
 #include "core/state/run_state.h"
+#include "platform/fonts.h"
+#include "platform/form_fit.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "sites/record_navigator.h"
@@ -32,12 +34,7 @@ namespace {
 // The run state's texts are single-byte strings of at most 255 characters.
 std::string RunStateText(const QString& text) { return text.left(255).toLatin1().toStdString(); }
 
-QFont SansSerif(int pixels, bool bold) {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
+QFont SansSerif(int pixels, bool bold) { return platform::FormFont(QStringLiteral("MS Sans Serif"), pixels, bold); }
 
 // A bold black 13-pixel label of the scroll box at (x, y), sized to its text.
 QLabel* BoxLabel(QWidget* parent, const char* name, const QString& caption, int x, int y) {
@@ -108,6 +105,10 @@ TBase1::TBase1(QWidget* parent)
   fermeture = new QPushButton(ButtonPicture(false), QStringLiteral("Select"), Panel1);
   fermeture->setObjectName(QStringLiteral("fermeture"));
   fermeture->setGeometry(416, 8, 89, 33);
+  // Enter in a field selects, as the date dialogs' main buttons do; without
+  // a default of its own the dialog would give Enter to the next button in
+  // the tab order after the fields, Help.
+  fermeture->setDefault(true);
   connect(fermeture, &QPushButton::clicked, this, [this] { OK(); });
 
   // Panel2: raised outer bevel, 4 pixels of border, lowered inner bevel.
@@ -165,6 +166,17 @@ TBase1::TBase1(QWidget* parent)
 
   fermeture->setFocus();
   FormCreate();
+
+  // The places are those of the old platform's fonts: each field widens to
+  // show the longest value of its field in the table (and at least values of
+  // the usual shape), and what follows it on its row moves along; the scroll
+  // box scrolls when the whole is larger than its window.
+  platform::FormFit fit(box);
+  const QStringList shapes[5] = {
+      {}, {}, {QStringLiteral("359.9787")}, {QStringLiteral("+0.77873")}, {QStringLiteral("0.62411")}};
+  QLineEdit* const edits[5] = {EditCode, EditNom, EditLongitude, EditRosinphi, EditRocosphi};
+  for (int field = 0; field < 5; ++field) fit.Hold(edits[field], shapes[field] + Table1->FieldTexts(field));
+  fit.Apply();
 }
 
 TBase1::~TBase1() {

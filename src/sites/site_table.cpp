@@ -116,6 +116,14 @@ bool SiteTable::Open(const QString& path) {
 
 int SiteTable::RecordCount() const { return model_ ? model_->rowCount() : 0; }
 
+QStringList SiteTable::FieldTexts(int field) const {
+  QStringList texts;
+  if (!model_ || field < 0 || field >= FieldCount) return texts;
+  while (model_->canFetchMore()) model_->fetchMore();
+  for (int row = 0; row < model_->rowCount(); ++row) texts << model_->index(row, field).data().toString();
+  return texts;
+}
+
 int SiteTable::CurrentRow() const {
   if (!mapper_ || RecordCount() == 0) return -1;
   return mapper_->currentIndex();

@@ -63,6 +63,9 @@ class SiteTable : public QObject {
   bool Cancel();
   bool Refresh();
 
+  // The texts of field i (0 to 4) in every record, as stored.
+  QStringList FieldTexts(int field) const;
+
   // The text shown for field i (0 to 4) of the current record, including
   // changes not yet posted; empty when there is no current record.
   QString ShownText(int field) const;

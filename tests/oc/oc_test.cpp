@@ -16,7 +16,7 @@
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/position_file.h"
 #include "oc.h"
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 
 namespace {
 
@@ -63,16 +63,16 @@ TEST(CatalogueLine, RefusesBrokenLinesSayingWhy) {
     std::string line, message;
   } cases[] = {
       {good.substr(0, 60), "70 columns"},
-      {" 16 60 30.0725" + good.substr(14), "right ascension: bad minutes '60'"},
-      {" 24 30 30.0725" + good.substr(14), "right ascension: bad hours '24'"},
-      {" 16 30 3x.0725" + good.substr(14), "right ascension: bad seconds '3x.0725'"},
+      {std::string(" 16 60 30.0725") + good.substr(14), "right ascension: bad minutes '60'"},
+      {std::string(" 24 30 30.0725") + good.substr(14), "right ascension: bad hours '24'"},
+      {std::string(" 16 30 3x.0725") + good.substr(14), "right ascension: bad seconds '3x.0725'"},
       {good.substr(0, 15) + "*" + good.substr(16), "declination: no sign"},
       {good.substr(0, 15) + "-91 47 13.562" + good.substr(28), "declination: bad degrees '91'"},
       {good.substr(0, 29) + "  x1" + good.substr(33), "bad errors of the night"},
       {good.substr(0, 39) + "24x9877.66006910" + good.substr(55), "bad Julian date"},
       {good.substr(0, 67) + "87", "70 columns"},
       {good.substr(0, 67) + "8$4", "bad observatory code '8$4'"},
-      {"x" + good.substr(1), "not in the catalogue's columns"},
+      {std::string("x") + good.substr(1), "not in the catalogue's columns"},
   };
   for (const Case& c : cases) {
     obs::Observation o;

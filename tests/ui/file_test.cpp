@@ -9,11 +9,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QFile>
 #include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
@@ -49,6 +56,35 @@ QList<QStringList> PdfLines(const QString& pdf, bool* ok) {
     if (!words.isEmpty()) lines << words;
   }
   return lines;
+}
+
+// The words of a PDF with their boxes (points), and the size of its pages.
+struct PdfWord {
+  QString text;
+  QRectF box;
+  int page = 0;
+};
+QList<PdfWord> PdfWords(const QString& pdf, QSizeF* page, bool* ok) {
+  QProcess process;
+  process.start("pdftotext", {"-bbox", pdf, "-"});
+  *ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  const QRegularExpression pageRe(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
+  if (const auto m = pageRe.match(html); m.hasMatch()) *page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+  const QRegularExpression wordRe(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  QList<PdfWord> words;
+  const QStringList pages = html.split("<page ");
+  for (int p = 1; p < pages.size(); ++p) {
+    for (auto it = wordRe.globalMatch(pages[p]); it.hasNext();) {
+      const auto m = it.next();
+      words << PdfWord{m.captured(5),
+                       QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                       p};
+    }
+  }
+  return words;
 }
 
 int PdfPages(const QString& pdf) {
@@ -142,6 +178,9 @@ class FileTest : public QObject {
   void wordWrapAndAlignment();
   void fontAndPrinterSetupDialogs();
   void printToPdf();
+  void printerSetupChoosesThePrinterForPrint();
+  void printedTableLinesStayWhole_data();
+  void printedTableLinesStayWhole();
   void printerLaysOutPages();
 
  private:
@@ -619,6 +658,189 @@ void FileTest::printToPdf() {
   script.Cancel();
   form->Print1Click();
   QVERIFY(!QFile::exists(pdf));
+}
+
+namespace {
+QStringList g_warnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
+}
+
+// What a print dialog shows: its caption, its printers, the one chosen, the
+// file of the PDF printer and the text of its OK button.
+struct PrintDialogView {
+  QString title;
+  QStringList printers;
+  QString printer;
+  QString file;
+  QString ok;
+  bool properties = false;
+};
+
+PrintDialogView View(QWidget* w) {
+  PrintDialogView view;
+  view.title = w->windowTitle();
+  if (auto* combo = w->findChild<QComboBox*>("printers")) {
+    for (int i = 0; i < combo->count(); ++i) view.printers << combo->itemText(i);
+    view.printer = combo->currentText();
+  }
+  if (auto* file = w->findChild<QLineEdit*>("filename")) view.file = file->text();
+  if (auto* box = w->findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) view.ok = ok->text();
+  if (auto* properties = w->findChild<QPushButton*>("properties")) view.properties = properties->isVisible();
+  return view;
+}
+}  // namespace
+
+void FileTest::printerSetupChoosesThePrinterForPrint() {
+  TEditForm* form = frame_->NewChild();
+  QPrinter& printer = platform::ApplicationPrinter();
+  printer.setOutputFileName(QString());
+  printer.setPrinterName(QPrinterInfo::defaultPrinterName());
+  const QString pdf = data_->FilePath("chosen.pdf");
+  g_warnings.clear();
+  QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+  PrintDialogView setup;
+  {
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+      setup = View(w);
+      auto* combo = w->findChild<QComboBox*>("printers");
+      auto* file = w->findChild<QLineEdit*>("filename");
+      if (!combo || !file) return static_cast<QDialog*>(w)->reject();
+      // The PDF printer, writing to a file of ours: a printer every machine has.
+      combo->setCurrentIndex(combo->count() - 1);
+      file->setText(pdf);
+      static_cast<QDialog*>(w)->accept();
+    });
+    form->PrintSetup1->trigger();
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  QCOMPARE(setup.title, QString("Print Setup"));
+  QCOMPARE(setup.ok, QString("OK"));
+  QVERIFY(setup.properties);
+  // Every printer installed is offered, and the PDF printer after them.
+  QCOMPARE(setup.printers, QPrinterInfo::availablePrinterNames() << setup.printers.value(setup.printers.size() - 1));
+  QVERIFY(setup.printers.last().contains("PDF"));
+  QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+  QCOMPARE(printer.outputFileName(), pdf);
+  QVERIFY(!QFile::exists(pdf));  // setting up prints nothing
+
+  // Print starts on the printer chosen.
+  form->calculclick();
+  PrintDialogView print;
+  {
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+      print = View(w);
+      static_cast<QDialog*>(w)->accept();
+    });
+    form->Print1Click();
+    QVERIFY(script.Unexpected().isEmpty());
+  }
+  qInstallMessageHandler(previous);
+  QCOMPARE(print.printer, setup.printers.last());
+  QCOMPARE(print.file, pdf);
+  QVERIFY(QFile::exists(pdf));
+  for (const QString& warning : g_warnings) QVERIFY2(!warning.contains("QPageSetupDialog"), qPrintable(warning));
+}
+
+void FileTest::printedTableLinesStayWhole_data() {
+  QTest::addColumn<int>("pageSize");
+  QTest::addColumn<bool>("landscape");
+  QTest::newRow("A4 portrait") << int(QPageSize::A4) << false;
+  QTest::newRow("A4 landscape") << int(QPageSize::A4) << true;
+  QTest::newRow("Letter portrait") << int(QPageSize::Letter) << false;
+  QTest::newRow("A5 portrait") << int(QPageSize::A5) << false;
+}
+
+// Every line of a table is printed on one line of its own, whole, inside the
+// printable area of the paper.
+void FileTest::printedTableLinesStayWhole() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  QFETCH(int, pageSize);
+  QFETCH(bool, landscape);
+  RunState.IntervalMode = true;
+  RunState.StartDate = {2000, 1, 1};
+  RunState.StartTime = {0, 0, 0.0};
+  RunState.EndDate = {2000, 1, 11};
+  RunState.EndTime = {20, 0, 0.0};
+  RunState.StepDays = 0;
+  RunState.StepTime = {1, 0, 0.0};
+  TEditForm* form = frame_->NewChild();
+  form->calculclick();
+  const QStringList lines = form->Lines();
+  QCOMPARE(lines.size(), 3 + 9 + 260);
+  int full = 0;
+  for (const QString& line : lines) full += line.size() == 84;
+  QCOMPARE(full, 260);
+
+  const QString pdf = data_->FilePath("whole.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  QVERIFY(platform::PrintTextLines(printer, form->Memo1->font(), lines));
+
+  bool ok = false;
+  const QList<QStringList> printed = PdfLines(pdf, &ok);
+  QVERIFY(ok);
+  QList<QStringList> expected;
+  for (const QString& line : lines)
+    if (!line.trimmed().isEmpty()) expected << line.split(' ', Qt::SkipEmptyParts);
+  QCOMPARE(printed.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i)
+    QVERIFY2(printed[i] == expected[i], qPrintable(QString("line %1: %2").arg(i).arg(printed[i].join(' '))));
+
+  // Inside the paper, clear of its edges.
+  QSizeF page;
+  QList<PdfWord> words = PdfWords(pdf, &page, &ok);
+  QVERIFY(ok);
+  QVERIFY(!words.isEmpty());
+  const double edge = platform::PrintEdgeMillimetres / 25.4 * 72.0 - 0.5;
+  const QRectF inside(QPointF(edge, edge), QPointF(page.width() - edge, page.height() - edge));
+  for (const PdfWord& word : words)
+    QVERIFY2(inside.contains(word.box), qPrintable(QString("%1 at %2,%3-%4,%5 on %6 x %7").arg(word.text)
+                                                       .arg(word.box.left()).arg(word.box.top()).arg(word.box.right())
+                                                       .arg(word.box.bottom()).arg(page.width()).arg(page.height())));
+  // The width of a character, from the extent of each full table line: the
+  // 84 columns fill the printable width when the screen's size would not fit
+  // (the font is not made smaller than needed), and keep the screen's size
+  // when it fits.
+  const double printable = page.width() - 2 * (edge + 0.5);
+  const double screenAdvance = QFontMetricsF(platform::PrinterFont(form->Memo1->font()), &printer)
+                                   .horizontalAdvance(QLatin1Char('0')) * 72.0 / printer.resolution();
+  const bool screenSizeFits = 84 * screenAdvance <= printable;
+  // In reading order: pdftotext gives the columns of a table one by one.
+  std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (qAbs(a.box.top() - b.box.top()) >= 0.5) return a.box.top() < b.box.top();
+    return a.box.left() < b.box.left();
+  });
+  int measured = 0;
+  for (int i = 0; i < words.size();) {
+    int j = i;
+    while (j < words.size() && words[j].page == words[i].page && qAbs(words[j].box.top() - words[i].box.top()) < 0.5)
+      ++j;
+    // Table lines end in a distance of 12 characters.
+    if (words[j - 1].text.size() == 11 && words[i].text.contains('/')) {
+      const QString first = words[i].text;
+      const int firstColumn = first.indexOf('/') == 1 ? 1 : 0;  // " 1/ 1/2000": the day's blank
+      const double advance = (words[j - 1].box.right() - words[i].box.left()) / (84 - firstColumn);
+      QVERIFY2(84 * advance <= printable + 0.5, qPrintable(QString::number(84 * advance)));
+      if (screenSizeFits)
+        QVERIFY2(qAbs(advance - screenAdvance) < 0.02 * screenAdvance, qPrintable(QString::number(advance)));
+      else
+        QVERIFY2(84 * advance >= 0.97 * printable, qPrintable(QString::number(84 * advance)));
+      ++measured;
+    }
+    i = j;
+  }
+  QCOMPARE(measured, 260);
+  QCOMPARE(screenSizeFits, landscape);
 }
 
 void FileTest::printerLaysOutPages() {

@@ -11,11 +11,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include "core/state/run_state.h"
 #include "core/ephemeris/data_search.h"
 #include "app/startup.h"
+#include "datetime/lecper.h"
 #include "document/edit_form.h"
 #include "platform/help.h"
 #include "platform/help_viewer.h"
@@ -73,10 +78,14 @@ class FrameTest : public QObject {
   void openCancelledOrUnreadableLeavesNoWindow();
   void shortcutsReachTheActiveMenus();
   void windowMenuListsAndArranges();
+  void newWindowsCascade();
+  void cascadeInASmallFrame();
   void aboutBoxShowsItsLabels();
   void helpIndexAsksForContents();
   void helpViewerOpensAtTopics_data();
   void helpViewerOpensAtTopics();
+  void helpViewerGoesBackAndForward();
+  void helpWindowAnswersWhileADialogIsOpen();
   void helpFileIsLookedForLikeTheData();
   void exitAsksEveryWindow();
 
@@ -136,6 +145,15 @@ void FrameTest::startUpWithAllFiles() {
   for (int i = 1; i <= 4; ++i) QVERIFY(RunState.PositionFiles(i).IsOpen());
   QCOMPARE(RunState.PositionFileNames[4], std::string("J6.XYZ"));
   QVERIFY(script.Unexpected().isEmpty());
+  // The window system shows each caption as it is: no display name is set
+  // that it would append (the display name follows the application's name
+  // only while none was set).
+  const QString name = QCoreApplication::applicationName();
+  QCOMPARE(name, QString("Orvane"));
+  QCoreApplication::setApplicationName("probe");
+  const QString shown = QGuiApplication::applicationDisplayName();
+  QCoreApplication::setApplicationName(name);
+  QCOMPARE(shown, QString("probe"));
 }
 
 void FrameTest::menuBarFollowsTheWindows() {
@@ -307,6 +325,71 @@ void FrameTest::windowMenuListsAndArranges() {
   QCOMPARE(b->x(), a->width());
 }
 
+// The title bar height of a document window as the style draws it.
+static int TitleBarHeight(QWidget* w) {
+  QStyleOptionTitleBar option;
+  option.initFrom(w);
+  return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, w);
+}
+
+void FrameTest::newWindowsCascade() {
+  TFrameForm* frame = MakeFrame();
+  frame->resize(1200, 900);
+  QCoreApplication::processEvents();
+  const QRect area(QPoint(0, 0), frame->MdiClient()->viewport()->size());
+  QVERIFY(area.width() > 914 + 200 && area.height() > 353 + 200);
+  TEditForm* first = frame->NewChild();
+  TEditForm* second = frame->NewChild();
+  QCOMPARE(first->geometry(), QRect(0, 0, 914, 353));
+  const QPoint step = second->pos() - first->pos();
+  // Down and to the right by the same step, every caption left in sight.
+  QCOMPARE(step.x(), step.y());
+  QVERIFY2(step.y() >= TitleBarHeight(first), qPrintable(QString::number(step.y())));
+  QCOMPARE(second->size(), QSize(914, 353));
+  // A file opened lands in the cascade too.
+  const QString path = data_->FilePath("opened.txt");
+  QVERIFY(WriteBytes(path, "a line\r\n"));
+  TEditForm* third = frame->OpenChildFile(path);
+  QVERIFY(third);
+  QCOMPARE(third->pos(), second->pos() + step);
+  // The next one follows the last one where the user left it.
+  third->move(40, 10);
+  TEditForm* fourth = frame->NewChild();
+  QCOMPARE(fourth->pos(), QPoint(40, 10) + step);
+  // Further on, each window ends inside the area; once there is no room
+  // left the cascade starts again at the top left corner.
+  TEditForm* previous = fourth;
+  bool restarted = false;
+  for (int i = 0; i < 40 && !restarted; ++i) {
+    TEditForm* next = frame->NewChild();
+    QVERIFY2(area.contains(next->geometry()), qPrintable(QString("window %1").arg(i)));
+    if (next->pos() == QPoint(0, 0)) {
+      restarted = true;
+      QCOMPARE(next->size(), QSize(914, 353));
+    } else {
+      QCOMPARE(next->pos(), previous->pos() + step);
+      QVERIFY(next->width() * 2 >= 914 && next->height() * 2 >= 353);
+    }
+    previous = next;
+  }
+  QVERIFY(restarted);
+}
+
+void FrameTest::cascadeInASmallFrame() {
+  TFrameForm* frame = MakeFrame();
+  frame->resize(640, 480);
+  QCoreApplication::processEvents();
+  const QRect area(QPoint(0, 0), frame->MdiClient()->viewport()->size());
+  QList<TEditForm*> forms;
+  for (int i = 0; i < 6; ++i) forms << frame->NewChild();
+  QCOMPARE(forms[0]->pos(), QPoint(0, 0));
+  for (int i = 0; i < forms.size(); ++i) {
+    QVERIFY2(area.contains(forms[i]->geometry()), qPrintable(QString("window %1").arg(i)));
+    if (i > 0 && forms[i]->pos() != QPoint(0, 0)) QVERIFY(forms[i]->pos().x() > forms[i - 1]->pos().x());
+  }
+  QVERIFY(forms[1]->pos() != forms[0]->pos());
+}
+
 void FrameTest::aboutBoxShowsItsLabels() {
   TFrameForm* frame = MakeFrame();
   QStringList texts;
@@ -368,6 +451,101 @@ void FrameTest::helpViewerOpensAtTopics() {
   script.Press(QMessageBox::Ok);
   QVERIFY(!viewer.Show({"ORVGUIDE.HLP", QString(), 999}));
   QCOMPARE(script.Seen().size(), 1);
+}
+
+void FrameTest::helpViewerGoesBackAndForward() {
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  platform::HelpViewer viewer;
+  ModalScript script;
+  QVERIFY(!viewer.BackAction()->isEnabled() && !viewer.ForwardAction()->isEnabled());
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", "Contenu", 0}));
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", QString(), 100}));
+  QVERIFY(viewer.Show({"ORVGUIDE.HLP", QString(), 110}));
+  QCOMPARE(viewer.History(), (QStringList{"Contenu", "context-100", "context-110"}));
+  // The toolbar carries the three commands with their keys.
+  const QList<QAction*> tools = viewer.ToolBar()->actions();
+  QCOMPARE(tools, (QList<QAction*>{viewer.BackAction(), viewer.ForwardAction(), viewer.ContentsAction()}));
+  QCOMPARE(viewer.BackAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+  QCOMPARE(viewer.ForwardAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+  QVERIFY(viewer.BackAction()->isEnabled() && !viewer.ForwardAction()->isEnabled());
+  viewer.BackAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("context-100"));
+  QCOMPARE(viewer.Browser()->textCursor().block().text(), QString("Entering dates"));
+  viewer.BackAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("Contenu"));
+  QVERIFY(!viewer.BackAction()->isEnabled() && viewer.ForwardAction()->isEnabled());
+  viewer.ForwardAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("context-100"));
+  // A link of the guide is a new step: the steps ahead are dropped.
+  emit viewer.Browser()->anchorClicked(QUrl("#time"));
+  QCOMPARE(viewer.CurrentAnchor(), QString("time"));
+  QCOMPARE(viewer.History(), (QStringList{"Contenu", "context-100", "time"}));
+  QVERIFY(!viewer.ForwardAction()->isEnabled());
+  viewer.ContentsAction()->trigger();
+  QCOMPARE(viewer.CurrentAnchor(), QString("Contenu"));
+  QCOMPARE(viewer.Browser()->textCursor().block().text(), QString("Contents"));
+  QVERIFY(script.Unexpected().isEmpty());
+}
+
+// The guide opened from a modal dialog answers the mouse and the keyboard
+// while the dialog is open, through the window system as a user reaches it;
+// the frame behind the dialog does not. One window serves every topic.
+void FrameTest::helpWindowAnswersWhileADialogIsOpen() {
+  QVERIFY(QFile::copy(ORVANE_GUIDE, data_->FilePath("ORVGUIDE.HLP")));
+  const platform::HelpHandler previous = platform::SetHelpHandler({});
+  platform::InstallHelpViewer();
+  TFrameForm* frame = MakeFrame();
+  LecPer1 = new TLecPer1;
+  TEditForm* form = frame->NewChild();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  frame->Index1->trigger();
+  QPointer<platform::HelpViewer> viewer = platform::InstalledHelpViewer();
+  QVERIFY(viewer);
+  QCOMPARE(viewer->CurrentAnchor(), QString("Contenu"));
+
+  QStringList seen;
+  bool frameAnswered = true;
+  int windows = 0;
+  ModalScript script;
+  script.Then([&](QWidget* dialog) {
+    if (dialog != LecPer1) return;
+    LecPer1->HelpBtn->click();
+    // The same window, now at the dialogs' topic.
+    if (platform::InstalledHelpViewer() != viewer) return LecPer1->reject();
+    seen << viewer->CurrentAnchor();
+    // The user clicks into the help window and goes back with the keys...
+    QWindow* window = viewer->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      viewer->Browser()->viewport()->mapTo(viewer, QPoint(20, 20)));
+    viewer->activateWindow();
+    if (!QTest::qWaitForWindowActive(viewer)) return LecPer1->reject();
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    seen << viewer->CurrentAnchor();
+    // ... forward with the toolbar's button...
+    QWidget* forward = viewer->ToolBar()->widgetForAction(viewer->ForwardAction());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, forward->mapTo(viewer, forward->rect().center()));
+    seen << viewer->CurrentAnchor();
+    // ... and to the contents.
+    QWidget* contents = viewer->ToolBar()->widgetForAction(viewer->ContentsAction());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, contents->mapTo(viewer, contents->rect().center()));
+    seen << viewer->CurrentAnchor();
+    // The frame waits for the dialog.
+    windows = frame->EditForms().size();
+    QTest::keyClick(frame->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    frameAnswered = frame->EditForms().size() != windows;
+    LecPer1->reject();
+  });
+  form->Interval1->trigger();
+  QVERIFY(script.Unexpected().isEmpty());
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(seen, (QStringList{"context-100", "Contenu", "context-100", "Contenu"}));
+  QVERIFY(!frameAnswered);
+  QVERIFY(viewer->isVisible());
+  QCOMPARE(platform::InstalledHelpViewer(), viewer.data());
+  delete viewer;
+  delete LecPer1;
+  LecPer1 = nullptr;
+  platform::SetHelpHandler(previous);
 }
 
 // The guide is looked for as every data file: the current directory, then

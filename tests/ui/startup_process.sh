@@ -23,6 +23,13 @@ export QT_QPA_PLATFORM=xcb
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The caption the window system shows for a window (_NET_WM_NAME), which must
+# be the program's caption exactly, nothing appended.
+check_caption() {
+  shown=$(xdotool getwindowname "$1")
+  [ "$shown" = "$2" ] || { kill $pid 2>/dev/null; fail "caption \"$shown\", expected \"$2\""; }
+}
+
 # Waits for a window whose name matches, prints its id.
 find_window() {
   i=0
@@ -43,6 +50,7 @@ cd "$work/empty"
 "$orvane" 2>"$work/stderr.txt" &
 pid=$!
 box=$(find_window "^Application Error$") || { kill $pid; fail "no Application Error box"; }
+check_caption "$box" "Application Error"
 [ -z "$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null)" ] || fail "a window showed before the error box"
 xdotool windowfocus --sync "$box" key Return
 wait $pid
@@ -60,6 +68,7 @@ cd "$work/data"
 "$orvane" 2>"$work/stderr2.txt" &
 pid=$!
 frame=$(find_window "^Orvane$") || { kill $pid; fail "no frame window"; }
+check_caption "$frame" "Orvane"
 [ -z "$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null)" ] || fail "a document window is open at start"
 # Each key waits for the one before to take effect (a busy machine is slow).
 xdotool windowfocus --sync "$frame" key ctrl+n
@@ -68,6 +77,7 @@ xdotool key alt+g
 sleep 1.5
 xdotool key ctrl+s
 dialog=$(find_window "^Save As$") || { kill $pid; fail "Save did not ask for a name"; }
+check_caption "$dialog" "Save As"
 xdotool windowfocus --sync "$dialog" type "$work/data/table.txt"
 xdotool key Return
 i=0
@@ -78,6 +88,7 @@ while [ ! -s "$work/data/table.txt" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1
 } >"$work/expected.txt"
 cmp "$work/data/table.txt" "$work/expected.txt" || { kill $pid; fail "the saved text differs from the banner and orvane-table's lines"; }
 echo "ok: File > New, Go, Save: the banner lines and the 7 lines of the table, byte for byte"
+echo "ok: captions shown as the program gives them: Application Error, Orvane, Save As"
 xdotool windowfocus --sync "$frame" key alt+f
 sleep 0.3
 xdotool key x

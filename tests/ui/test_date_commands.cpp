@@ -2,6 +2,7 @@
 // the interval dialog's pre-filling, the labels and check marks, Cancel,
 // and a Go over a backward interval.
 #include <QAction>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +115,51 @@ class DateCommandsTest : public QObject {
     };
     form_->Interval1->trigger();
     QCOMPARE(prefilled, (QStringList{"14/07/1989", "06:30:15.10", "16/07/1989", "00:00:00.00", "  1", "12:00:00.00"}));
+  }
+
+  // The Julian dates beside the date fields are those of the dates the
+  // fields hold when the dialog opens, also after One date filled them.
+  void julianDatesFollowTheFields() {
+    auto julian = [](int d, int m, int y) { return QString::number(QDate(y, m, d).toJulianDay() - 0.5, 'f', 1); };
+    ModalAnswerer answers;
+    answers.onModal = [&](QWidget*) {
+      TypeInterval(LecPer1, {"14071989", "06301510", "16071989", "00000000", "1", "12000000"});
+    };
+    form_->Interval1->trigger();
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(LecPer1->juliend1->text(), julian(14, 7, 1989));
+    QCOMPARE(LecPer1->juliend2->text(), julian(16, 7, 1989));
+
+    answers.onModal = [&](QWidget*) {
+      TypeInto(Lecdate->DateEdit1, "01012000");
+      QTest::keyClick(Lecdate->DateEdit1, Qt::Key_Tab);
+      QTest::keyClick(Lecdate->Instant, Qt::Key_Return);
+    };
+    form_->N1Onedate1->trigger();
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(Lecdate->juliend1->text(), julian(1, 1, 2000));
+
+    QStringList shown;
+    answers.onModal = [&](QWidget*) {
+      shown << LecPer1->DateEdit1->Text() << LecPer1->juliend1->text() << LecPer1->DateEdit2->Text()
+            << LecPer1->juliend2->text();
+      LecPer1->reject();
+    };
+    form_->Interval1->trigger();
+    QCOMPARE(shown, (QStringList{"01/01/2000", julian(1, 1, 2000), "  /  /    ", ""}));
+
+    // A date typed and cancelled is not shown as accepted the next time.
+    answers.onModal = [&](QWidget*) {
+      Lecdate->DateEdit1->SetText("31/12/1899");
+      Lecdate->reject();
+    };
+    form_->N1Onedate1->trigger();
+    answers.onModal = [&](QWidget*) {
+      shown = QStringList{Lecdate->DateEdit1->Text(), Lecdate->juliend1->text()};
+      Lecdate->reject();
+    };
+    form_->N1Onedate1->trigger();
+    QCOMPARE(shown, (QStringList{"31/12/1899", ""}));
   }
 
   void cancelChangesNothing() {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QMenuBar>
 
 #include "app/about_box.h"
@@ -101,6 +102,9 @@ void ModalScript::Poll() {
 
 DataDirectory::DataDirectory(const QStringList& omit) : previous_(QDir::currentPath()) {
   ok_ = dir_.isValid() && WritePositionFiles(dir_.path(), omit) && QDir::setCurrent(dir_.path());
+  // The program's settings of the test's own, none set: the user's stay
+  // out of the tests and untouched by them.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
   // The program's site table, as shipped; the tests change only this copy.
   const QString siteTable = dir_.filePath(QStringLiteral("coorsat.db"));
   ok_ = ok_ && QFile::copy(QStringLiteral(ORVANE_SITE_TABLE), siteTable) &&

@@ -61,7 +61,8 @@ class ModalScript : public QObject {
 SeenModal Describe(QWidget* w);
 
 // A temporary directory with the position files and a copy of the shipped
-// site table coorsat.db, made the current directory while the object lives.
+// site table coorsat.db, made the current directory while the object lives;
+// the program's settings are read and written in it.
 class DataDirectory {
  public:
   explicit DataDirectory(const QStringList& omit = {});

@@ -10,7 +10,7 @@ target_include_directories(orvane_ui_test_support PUBLIC ${CMAKE_CURRENT_LIST_DI
 target_link_libraries(orvane_ui_test_support PUBLIC orvane_ui Qt6::Test)
 target_compile_definitions(orvane_ui_test_support PRIVATE ORVANE_SITE_TABLE="${PROJECT_SOURCE_DIR}/data/coorsat.db")
 
-foreach(name frame document file)
+foreach(name frame document file fit go)
   add_executable(ui_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
   target_link_libraries(ui_${name}_test PRIVATE orvane_ui_test_support)
   target_compile_definitions(ui_${name}_test PRIVATE ORVANE_GUIDE="${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP")
@@ -18,6 +18,10 @@ foreach(name frame document file)
   # ORVANE_DATA emptied: the tests' own directories are the only data.
   set_tests_properties(ui_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 120)
 endforeach()
+
+# Go to a text file writes the bytes of orvane-table.
+target_compile_definitions(ui_go_test PRIVATE ORVANE_TABLE="$<TARGET_FILE:orvane-table>")
+add_dependencies(ui_go_test orvane-table)
 
 # The real executable started under Xvfb: the start-up error report and a
 # normal start and exit (skipped without xvfb-run and xdotool).
@@ -28,9 +32,19 @@ add_test(NAME ui_startup_process
           $<TARGET_FILE:write-ui-position-files> ${CMAKE_CURRENT_BINARY_DIR}/startup_process)
 set_tests_properties(ui_startup_process PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ORVANE_DATA=")
 
-# Screenshots of the program under Xvfb (scripts/screenshot).
+# Screenshots of the program under Xvfb (scripts/screenshot). The target
+# "screenshots" draws them anew into docs/ from the shipped data, so that the
+# pictures follow the program and its data.
 add_executable(orvane-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_main.cpp)
 target_link_libraries(orvane-screenshot PRIVATE orvane_ui_test_support)
+file(GLOB orvane_shipped_data ${PROJECT_SOURCE_DIR}/data/*.XYZ ${PROJECT_SOURCE_DIR}/data/ORVGUIDE.HLP
+     ${PROJECT_SOURCE_DIR}/data/coorsat.db)
+add_custom_target(screenshots
+  COMMAND ${CMAKE_COMMAND} -E env ORVANE_SCREENSHOT_TOOL=$<TARGET_FILE:orvane-screenshot>
+          sh ${PROJECT_SOURCE_DIR}/scripts/screenshot ${PROJECT_SOURCE_DIR}/docs
+  DEPENDS orvane-screenshot ${orvane_shipped_data} ${PROJECT_SOURCE_DIR}/scripts/screenshot
+  COMMENT "Pictures of the program on the shipped data into docs/"
+  VERBATIM)
 
 # Each subsystem's own window tests, which may link orvane_ui_test_support
 # (stand-in position files, answering modal boxes).

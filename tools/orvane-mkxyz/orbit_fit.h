@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "builders.h"
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 #include "satellites.h"
 #include "tabulated.h"
 

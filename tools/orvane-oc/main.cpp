@@ -11,7 +11,7 @@
 
 #include "core/ephemeris/errors.h"
 #include "oc.h"
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 #include "options.h"
 
 namespace {

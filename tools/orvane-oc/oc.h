@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ephemeris/ephemeris.h"
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 #include "options.h"
 
 struct sqlite3;

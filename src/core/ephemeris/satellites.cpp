@@ -6,7 +6,11 @@ const char* const SatelliteFileNames[SatelliteCount + 1] = {"",       "J6.XYZ", 
                                                             "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
 const char* const SatelliteNumerals[SatelliteCount + 1] = {"", "VI", "VII", "VIII", "IX", "X", "XI", "XII", "XIII"};
 
-std::string MoonName(int moon) { return "J" + std::to_string(moon); }
+std::string MoonName(int moon) {
+  std::string name = "J";
+  name += std::to_string(moon);
+  return name;
+}
 
 std::string MoonFileName(int moon) { return MoonName(moon) + ".XYZ"; }
 

@@ -206,13 +206,27 @@ class TestSiteDialog : public QObject {
     struct EditCase {
       QLineEdit* edit;
       QRect geometry;
+      int field;
     };
     const EditCase edits[] = {
-        {d.EditCode, {6, 24, 70, 24}},     {d.EditNom, {6, 68, 350, 24}},
-        {d.EditLongitude, {6, 112, 70, 24}}, {d.EditRosinphi, {6, 156, 70, 24}},
-        {d.EditRocosphi, {6, 200, 70, 24}},
+        {d.EditCode, {6, 24, 70, 24}, 0},      {d.EditNom, {6, 68, 350, 24}, 1},
+        {d.EditLongitude, {6, 112, 70, 24}, 2}, {d.EditRosinphi, {6, 156, 70, 24}, 3},
+        {d.EditRocosphi, {6, 200, 70, 24}, 4},
     };
-    for (const EditCase& c : edits) QCOMPARE(c.edit->geometry(), c.geometry);
+    // Each field at its place and height; its width the design's where the
+    // longest value of its field fits in it (text, caret, margins and frame
+    // take at least 7 pixels more than the text), else wider.
+    for (const EditCase& c : edits) {
+      QCOMPARE(c.edit->pos(), c.geometry.topLeft());
+      QCOMPARE(c.edit->height(), c.geometry.height());
+      int text = 0;
+      for (const QStringList& row : ThreeSites)
+        text = std::max(text, QFontMetrics(c.edit->font()).horizontalAdvance(row[c.field]));
+      if (text + 7 <= c.geometry.width())
+        QCOMPARE(c.edit->width(), c.geometry.width());
+      else
+        QVERIFY2(c.edit->width() >= text + 7, qPrintable(c.edit->objectName() + QString(" %1 %2").arg(c.edit->width()).arg(text)));
+    }
     QCOMPARE(d.EditNom->font().pixelSize(), 13);
 
     const char* hints[] = {"First record", "Prior record", "Next record", "Last record", "Insert record",
@@ -537,6 +551,47 @@ class TestSiteDialog : public QObject {
     QCOMPARE(requests[0].file, QStringLiteral("ORVGUIDE.HLP"));
     QCOMPARE(requests[0].context, 110);
     QVERIFY(requests[0].topic.isEmpty());
+  }
+
+  // Enter in any field does what Select does (and opens no help), whatever
+  // button had the focus before.
+  void enterSelects_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("helpFocusedFirst");
+    const char* names[] = {"EditCode", "EditNom", "EditLongitude", "EditRosinphi", "EditRocosphi"};
+    for (int i = 0; i < 5; ++i) {
+      QTest::newRow(names[i]) << i << false;
+      QTest::newRow(qPrintable(QString("%1 after Help").arg(names[i]))) << i << true;
+    }
+  }
+  void enterSelects() {
+    QFETCH(int, field);
+    QFETCH(bool, helpFocusedFirst);
+    MakeTable(Path(), Schema, ThreeSites);
+    TBase1 d;
+    QList<orvane::platform::HelpRequest> requests;
+    auto previous = orvane::platform::SetHelpHandler(
+        [&](const orvane::platform::HelpRequest& r) { requests << r; });
+    QLineEdit* edits[] = {d.EditCode, d.EditNom, d.EditLongitude, d.EditRosinphi, d.EditRocosphi};
+    bool reached = false;
+    const int result = ExecWith(d, [&] {
+      QApplication::setActiveWindow(&d);
+      if (!QTest::qWaitForWindowActive(&d)) return d.reject();
+      ClickNav(d, RecordNavigator::Last);
+      if (helpFocusedFirst) d.BitBtn1->setFocus();
+      edits[field]->setFocus();
+      QTest::keyClick(edits[field], Qt::Key_End);
+      reached = true;
+      QTest::keyClick(edits[field], Qt::Key_Return);
+      // Enter did nothing: close the dialog so that the test goes on.
+      QTimer::singleShot(200, &d, [&d] { if (d.isVisible()) d.reject(); });
+    });
+    orvane::platform::SetHelpHandler(previous);
+    QVERIFY(reached);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(requests.isEmpty());
+    QCOMPARE(Site(), std::vector<std::string>({"European Southern Observatory, La Silla", "289.2660", "-0.48525",
+                                               "0.87559"}));
   }
 };
 

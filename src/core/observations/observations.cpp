@@ -1,4 +1,4 @@
-#include "observations/observations.h"
+#include "core/observations/observations.h"
 
 #include <erfa.h>
 #include <erfam.h>

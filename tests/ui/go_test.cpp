@@ -1,0 +1,318 @@
+// Go on long tables: computed while the program goes on, appended in chunks
+// to the text as one edit, with its progress and a Cancel button; a cancelled
+// run keeps the lines written; a very long one may go to a text file, with
+// the bytes orvane-table writes.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/frame_form.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
+#include "core/state/go_run.h"
+#include "core/state/run_state.h"
+#include "core/table/ephemeris_table.h"
+#include "document/edit_form.h"
+#include "ui_fixture.h"
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+// The instants of a table as the core's table writer lays them out over an
+// ephemeris of its own: what Go must append.
+QStringList TableLines(const TablePlan& plan, long count) {
+  struct Collect : EphemerisSink {
+    void AppendLine(const std::string& line) override { lines << QString::fromLatin1(line.c_str()); }
+    QStringList lines;
+  } sink;
+  Ephemeris ephemeris(RunState.DataDirectory);
+  WriteInstants(ephemeris, plan, 0, count, sink);
+  return sink.lines;
+}
+
+// The plan of a window's table as Go reads it (on a copy of the run state,
+// which the run itself does not see).
+TablePlan PlanOf(TEditForm* form) {
+  GoParameters p;
+  p.Satellite = form->CheckedSatellite();
+  p.UniversalTime = form->UniversalTime1->isChecked();
+  p.Topocentric = form->Topocentric1->isChecked();
+  p.LabelDeb = form->LabelDeb->text().toStdString();
+  p.LabelFin = form->LabelFin->text().toStdString();
+  p.Labelpas = form->Labelpas->text().toStdString();
+  RunSettings settings;
+  struct Ignore : EphemerisSink {
+    void AppendLine(const std::string&) override {}
+  } ignore;
+  return BeginTable(p, p.Satellite, settings, ignore);
+}
+
+// An interval in the window: from `start` to `end` at a step of `minutes`.
+void SetInterval(TEditForm* form, TDateRec start, TDateRec end, int minutes) {
+  RunState.StartDate = start;
+  RunState.StartTime = {0, 0, 0.0};
+  RunState.EndDate = end;
+  RunState.EndTime = {0, 0, 0.0};
+  RunState.StepDays = 0;
+  RunState.StepTime = {static_cast<int16_t>(minutes / 60), static_cast<int16_t>(minutes % 60), 0.0};
+  form->ShowIntervalLabels();
+  form->CheckDateMode(true);
+}
+
+}  // namespace
+
+class GoTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    data_.reset(new DataDirectory);
+    QVERIFY(data_->IsValid());
+    QVERIFY(ResetRunState());
+    TEditForm::SetWindowLineLimit(1000000);
+    frame_ = MakeFrame();
+    form_ = frame_->NewChild();
+    banner_ = form_->Lines();
+  }
+  void cleanup() {
+    DestroyFrame();
+    data_.reset();
+  }
+
+  void longGoRunsAsideAsOneEdit();
+  void cancelKeepsTheLinesWritten();
+  void errorKeepsTheLinesBeforeIt();
+  void closingTheWindowEndsTheGo();
+  void exitEndsTheGoBeforeAsking();
+  void askedBeforeAVeryLongGo_data();
+  void askedBeforeAVeryLongGo();
+  void lineLimitIsASetting();
+
+ private:
+  std::unique_ptr<DataDirectory> data_;
+  TFrameForm* frame_ = nullptr;
+  TEditForm* form_ = nullptr;
+  QStringList banner_;
+};
+
+void GoTest::longGoRunsAsideAsOneEdit() {
+  // Two years at one hour: 17,544 instants.
+  SetInterval(form_, {2000, 1, 1}, {2002, 1, 1}, 60);
+  const TablePlan plan = PlanOf(form_);
+  QCOMPARE(plan.Count(), 17544L);
+  QVERIFY(plan.Count() > TEditForm::InPlaceLines);
+  ModalScript script;
+  form_->Go1->trigger();
+  // Go returns at once; the lines before the instants are in the text.
+  QVERIFY(form_->GoRunning());
+  QVERIFY(form_->Memo1->isReadOnly());
+  QVERIFY(!form_->Go1->isEnabled());
+  QCOMPARE(form_->Lines().mid(banner_.size(), 2),
+           (QStringList{"Ephemerides of Satellite VI", "System of time : Universal Time."}));
+  form_->WaitForGo();
+  QVERIFY(!form_->GoRunning());
+  QVERIFY(!form_->Memo1->isReadOnly());
+  QVERIFY(form_->Go1->isEnabled());
+  QVERIFY(script.Unexpected().isEmpty());
+  const QStringList lines = form_->Lines();
+  QCOMPARE(lines.size(), banner_.size() + 9 + 17544);
+  QCOMPARE(lines.mid(banner_.size() + 9), TableLines(plan, plan.Count()));
+  // The text ends with a line end, as line by line.
+  QVERIFY(form_->Memo1->toPlainText().endsWith('\n'));
+  QVERIFY(form_->Memo1->document()->isModified());
+  // One undo takes the whole Go back, one redo brings it again.
+  form_->Memo1->document()->undo();
+  QCOMPARE(form_->Lines(), banner_);
+  form_->Memo1->document()->redo();
+  QCOMPARE(form_->Lines(), lines);
+  // A second Go follows the first, as Go does.
+  form_->Go1->trigger();
+  form_->WaitForGo();
+  QCOMPARE(form_->Lines().size(), lines.size() + 9 + 17544);
+  QCOMPARE(form_->Lines().mid(lines.size(), 9), lines.mid(banner_.size(), 9));
+}
+
+void GoTest::cancelKeepsTheLinesWritten() {
+  // Forty years at one minute: 21,038,400 instants, far more than the test
+  // lets run.
+  TEditForm::SetWindowLineLimit(100000000);
+  SetInterval(form_, {2000, 1, 1}, {2040, 1, 1}, 1);
+  const TablePlan plan = PlanOf(form_);
+  QCOMPARE(plan.Count(), 21038400L);
+  ModalScript script;
+  form_->Go1->trigger();
+  QVERIFY(form_->GoRunning());
+  // After about half a second the progress and Cancel show.
+  QVERIFY(!form_->GoStatus->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(form_->GoStatus->isVisible(), 5000);
+  QVERIFY(form_->GoProgress->isVisible());
+  QCOMPARE(form_->GoProgress->maximum(), 21038400);
+  QCOMPARE(form_->GoCancel->text(), QString("Cancel"));
+  QTRY_VERIFY(form_->GoProgress->value() > 0);
+  form_->GoCancel->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->GoRunning(), 10000);
+  QVERIFY(script.Unexpected().isEmpty());
+  const QStringList lines = form_->Lines();
+  const long written = lines.size() - banner_.size() - 9;
+  QVERIFY(written > 0 && written < plan.Count());
+  QCOMPARE(lines.mid(banner_.size() + 9), TableLines(plan, written));
+  // The window says how many.
+  QVERIFY(form_->GoStatus->isVisible());
+  QVERIFY(!form_->GoProgress->isVisible());
+  const QString said = form_->GoProgressText->text();
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"(^Go cancelled: ([0-9,]+) of 21,038,400 lines of the table written in the window\.$)").match(said);
+  QVERIFY2(m.hasMatch(), qPrintable(said));
+  QCOMPARE(m.captured(1).remove(',').toLong(), written);
+  // The text can be typed into again, the whole Go undone at once.
+  QVERIFY(!form_->Memo1->isReadOnly());
+  form_->Memo1->document()->undo();
+  QCOMPARE(form_->Lines(), banner_);
+  // Close puts the word away.
+  QCOMPARE(form_->GoCancel->text(), QString("Close"));
+  form_->GoCancel->click();
+  QVERIFY(!form_->GoStatus->isVisible());
+}
+
+void GoTest::errorKeepsTheLinesBeforeIt() {
+  // The position files begin on 01/01/1900: a table at one hour backward
+  // from 1901 runs into their start after some thousands of lines.
+  SetInterval(form_, {1901, 1, 1}, {1899, 1, 1}, 60);
+  const TablePlan plan = PlanOf(form_);
+  QStringList expected;
+  try {
+    struct Collect : EphemerisSink {
+      void AppendLine(const std::string& line) override { lines << QString::fromLatin1(line.c_str()); }
+      QStringList lines;
+    } sink;
+    Ephemeris ephemeris(RunState.DataDirectory);
+    try {
+      WriteInstants(ephemeris, plan, sink);
+    } catch (const ValidityError&) {
+    }
+    expected = sink.lines;
+  } catch (...) {
+  }
+  QVERIFY(expected.size() > TEditForm::InPlaceLines && expected.size() < plan.Count());
+  ModalScript script;
+  script.Press(QMessageBox::Ok);
+  form_->Go1->trigger();
+  QVERIFY(form_->GoRunning());
+  form_->WaitForGo();
+  QTRY_COMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].title, QString("Orvane"));
+  QVERIFY2(script.Seen()[0].text.startsWith("stop"), qPrintable(script.Seen()[0].text));
+  QCOMPARE(form_->Lines().mid(banner_.size() + 9), expected);
+}
+
+void GoTest::closingTheWindowEndsTheGo() {
+  TEditForm::SetWindowLineLimit(100000000);
+  SetInterval(form_, {2000, 1, 1}, {2040, 1, 1}, 1);
+  form_->Go1->trigger();
+  QVERIFY(form_->GoRunning());
+  QTRY_VERIFY(form_->Lines().size() > banner_.size() + 9);
+  QPointer<TEditForm> form = form_;
+  ModalScript script;
+  script.Press(QMessageBox::No);
+  QVERIFY(form_->close());
+  QTRY_VERIFY(form.isNull());
+  QCOMPARE(script.Seen().size(), 1);
+  QCOMPARE(script.Seen()[0].text, QString("Save Changes to 'Untitled'?"));
+}
+
+void GoTest::exitEndsTheGoBeforeAsking() {
+  TEditForm::SetWindowLineLimit(100000000);
+  SetInterval(form_, {2000, 1, 1}, {2040, 1, 1}, 1);
+  form_->Go1->trigger();
+  QTRY_VERIFY(form_->Lines().size() > banner_.size() + 9);
+  int linesAsked = 0;
+  ModalScript script;
+  script.Then([&](QWidget* w) {
+    linesAsked = static_cast<int>(form_->Lines().size());
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Cancel)->click();
+  });
+  frame_->Exit1Click();
+  QCOMPARE(script.Seen().size(), 1);
+  // The Go had ended when the question came, its lines in the text; the
+  // program goes on.
+  QVERIFY(!form_->GoRunning());
+  QCOMPARE(static_cast<int>(form_->Lines().size()), linesAsked);
+  QVERIFY(frame_->isVisible());
+  QCOMPARE(form_->Lines().mid(banner_.size() + 9), TableLines(PlanOf(form_), linesAsked - banner_.size() - 9));
+}
+
+void GoTest::askedBeforeAVeryLongGo_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::newRow("cancel") << "Cancel";
+  QTest::newRow("window") << "&Window";
+  QTest::newRow("file") << "&Text File...";
+}
+
+void GoTest::askedBeforeAVeryLongGo() {
+  QFETCH(QString, answer);
+  TEditForm::SetWindowLineLimit(5000);
+  // 5,880 instants and 9 lines before them.
+  SetInterval(form_, {2001, 3, 1}, {2001, 11, 1}, 60);
+  const TablePlan plan = PlanOf(form_);
+  QCOMPARE(plan.Count(), 5880L);
+  const QString path = data_->FilePath("table.txt");
+  QString asked;
+  ModalScript script;
+  script.Then([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return static_cast<QDialog*>(w)->reject();
+    asked = box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == answer) return b->click();
+    box->reject();
+  });
+  if (answer.startsWith("&Text")) script.ChooseFile(path);
+  form_->Go1->trigger();
+  form_->WaitForGo();
+  QVERIFY(script.Unexpected().isEmpty());
+  QVERIFY2(asked.startsWith("This Go writes 5,889 lines, which take about "), qPrintable(asked));
+  QVERIFY(asked.contains(" MB in the window"));
+  QVERIFY(asked.contains("Write them to a text file instead?"));
+  if (answer == "Cancel") {
+    QCOMPARE(form_->Lines(), banner_);
+    QVERIFY(!QFile::exists(path));
+  } else if (answer == "&Window") {
+    QCOMPARE(form_->Lines().size(), banner_.size() + 5889);
+    QCOMPARE(form_->Lines().mid(banner_.size() + 9), TableLines(plan, plan.Count()));
+  } else {
+    // Nothing in the window; in the file the bytes orvane-table writes.
+    QCOMPARE(form_->Lines(), banner_);
+    QProcess table;
+    table.start(ORVANE_TABLE, {"--data", data_->Path(), "--start", "01/03/2001 00:00:00.00", "--end",
+                               "01/11/2001 00:00:00.00", "--step", "0 01:00:00.00"});
+    QVERIFY(table.waitForFinished(60000));
+    QCOMPARE(table.exitCode(), 0);
+    const QByteArray expected = table.readAllStandardOutput();
+    QCOMPARE(expected.count("\r\n"), 5889);
+    QCOMPARE(ReadBytes(path), expected);
+    QVERIFY(form_->GoStatus->isVisible());
+    QCOMPARE(form_->GoProgressText->text(), "Go: 5,880 lines of the table written to " + path + ".");
+  }
+}
+
+void GoTest::lineLimitIsASetting() {
+  TEditForm::SetWindowLineLimit(1234);
+  QCOMPARE(TEditForm::WindowLineLimit(), 1234L);
+  QSettings settings("Orvane", "Orvane");
+  QCOMPARE(settings.value("Go/WindowLineLimit").toLongLong(), 1234LL);
+  settings.remove("Go/WindowLineLimit");
+  QCOMPARE(TEditForm::WindowLineLimit(), 1000000L);
+}
+
+QTEST_MAIN(GoTest)
+#include "go_test.moc"
