@@ -116,8 +116,12 @@ TEditForm* TFrameForm::ActiveEditForm() const {
 
 void TFrameForm::MergeMenus() {
   TEditForm* form = ActiveEditForm();
-  platform::FillMenuBar(menuBar(), platform::MergeMenuItems(frameMenu_, form ? form->MainMenu1()
-                                                                             : QList<platform::MenuBarItem>{}));
+  QList<platform::MenuBarItem> child;
+  if (form)
+    child = form->MainMenu1();
+  else if (const auto* owner = dynamic_cast<const platform::MenuOwner*>(mdiArea_->currentSubWindow()))
+    child = owner->ChildMenuItems();
+  platform::FillMenuBar(menuBar(), platform::MergeMenuItems(frameMenu_, child));
 }
 
 void TFrameForm::FillWindowMenu() {

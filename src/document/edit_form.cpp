@@ -302,6 +302,10 @@ void TEditForm::BuildMenus() {
   Go1 = new QAction(QStringLiteral("&Go"), this);
   Go1->setObjectName(QStringLiteral("Go1"));
   connect(Go1, &QAction::triggered, this, &TEditForm::calculclick);
+  Chart1 = new QAction(QStringLiteral("Chart"), this);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  connect(Chart1, &QAction::triggered, this, &TEditForm::ChartClick);
 
   Satellite1 = Menu(this, "Satellite1", "&Satellite");
   void (TEditForm::*satelliteHandlers[9])() = {nullptr,
@@ -360,9 +364,9 @@ void TEditForm::BuildMenus() {
   connect(Copy2, &QAction::triggered, this, &TEditForm::CopyToClipboard);
   connect(Paste2, &QAction::triggered, this, &TEditForm::PasteFromClipboard);
 
-  mainMenu1_ = {{0, File1->menuAction()},      {1, Edit1->menuAction()}, {1, Character1->menuAction()},
-                {1, Go1},                      {1, Satellite1->menuAction()}, {1, N4->menuAction()},
-                {1, Location1->menuAction()}};
+  mainMenu1_ = {{0, File1->menuAction()}, {1, Edit1->menuAction()},      {1, Character1->menuAction()},
+                {1, Go1},                 {1, Chart1},                     {1, Satellite1->menuAction()},
+                {1, N4->menuAction()},    {1, Location1->menuAction()}};
 }
 
 // --- Parameters ---

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "core/datetime/conversions.h"
+#include "core/table/ephemeris_table.h"
 #include "platform/mdi.h"
 #include "platform/memo.h"
 
@@ -55,6 +56,8 @@ class TEditForm : public QMdiSubWindow {
   // Sets the four site labels.
   void ShowSite(const QString& siteName, const QString& longitude, const QString& rhoSinPhi,
                 const QString& rhoCosPhi);
+  // The parameters as Go reads them from the window.
+  GoParameters WindowParameters() const;
   // The checked satellite, 1 (J6) to 8 (J13); 0 when none is checked.
   int CheckedSatellite() const;
   // Checks satellite n (1..8), unchecks the others, sets the Affsat caption.
@@ -132,6 +135,7 @@ class TEditForm : public QMdiSubWindow {
   QMenu* Character1 = nullptr;
   QAction *Left1 = nullptr, *Right1 = nullptr, *Center1 = nullptr, *WordWrap1 = nullptr, *Font1 = nullptr;
   QAction* Go1 = nullptr;
+  QAction* Chart1 = nullptr;  // "Chart", beside Go
   QMenu* Satellite1 = nullptr;
   QAction* SatelliteItems[9] = {};  // 1..8: J61 ... J131
   QMenu* N4 = nullptr;              // Parameters
@@ -171,6 +175,8 @@ class TEditForm : public QMdiSubWindow {
   void SetFont();
   // Go
   void calculclick();
+  // Chart: opens a chart window of the window's parameters.
+  void ChartClick();
   // Satellite
   void J61Click();
   void J71Click();

@@ -8,4 +8,6 @@ target_sources(orvane_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/location_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chart_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chart_form.cpp
 )

@@ -20,6 +20,14 @@ struct MenuBarItem {
   QAction* action = nullptr;
 };
 
+// A child window other than a document window that brings menus of its
+// own to merge into the frame's bar while it is active.
+class MenuOwner {
+ public:
+  virtual ~MenuOwner() = default;
+  virtual QList<MenuBarItem> ChildMenuItems() const = 0;
+};
+
 // The entries a bar shows when a child's menus merge into the frame's: a
 // child entry replaces every frame entry of its group, the others keep their
 // places, all in group order (frame entries before child entries of the

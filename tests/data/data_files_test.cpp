@@ -25,7 +25,7 @@ struct Shipped {
 };
 
 // BARYCENT: EMB minus Earth, about 4,670 km; EMB about 1 au from the barycentre;
-// Jupiter 4.9 to 5.5 au; the satellites 8 to 36 million km from Jupiter.
+// Jupiter 4.9 to 5.5 au; the outer satellites 8 to 36 million km from Jupiter.
 const Shipped kFiles[] = {
     {"BARYCENT.XYZ", 1, 4300.0, 5100.0},      {"EMB.XYZ", 2, 0.97 * kAuKm, 1.03 * kAuKm},
     {"JUPITER.XYZ", 3, 4.9 * kAuKm, 5.5 * kAuKm}, {"J6.XYZ", 4, 8e6, 15e6},
@@ -33,6 +33,9 @@ const Shipped kFiles[] = {
     {"J9.XYZ", 4, 8e6, 36e6},                  {"J10.XYZ", 4, 8e6, 15e6},
     {"J11.XYZ", 4, 8e6, 34e6},                 {"J12.XYZ", 4, 8e6, 32e6},
     {"J13.XYZ", 4, 8e6, 14e6},
+    // The Galilean satellites, whose orbits are nearly circles.
+    {"J1.XYZ", 4, 415e3, 428e3},                {"J2.XYZ", 4, 660e3, 684e3},
+    {"J3.XYZ", 4, 1060e3, 1080e3},              {"J4.XYZ", 4, 1860e3, 1905e3},
 };
 
 void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }

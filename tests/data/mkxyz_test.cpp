@@ -14,6 +14,7 @@
 #include <swephexp.h>
 
 #include "builders.h"
+#include "galilean.h"
 #include "core/ephemeris/errors.h"
 #include "core/ephemeris/position_file.h"
 #include "fit_report.h"
@@ -307,6 +308,55 @@ TEST(ShippedAgainstSource, SatelliteFilesAgreeWithTheIntegrationWithinTheReporte
     EXPECT_LE(worst, reported.at(name) + 1e-3);
     EXPECT_LT(worst, 1.0);
   }
+}
+
+TEST(ShippedAgainstSource, GalileanFilesAgreeWithSwissEphemerisWithinTheReportedFigures) {
+  SKIP_WITHOUT_SWISS_EPHEMERIS();
+  const auto reported = ReportedMaxima();
+  const auto& v = orvane::ValidityInterval[4];
+  for (int moon = 1; moon <= 4; ++moon) {
+    const std::string name = "J" + std::to_string(moon) + ".XYZ";
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(reported.count(name));
+    // Random instants over the whole span: none of them on the fitting grid.
+    const double worst = WorstAgainst(name, 4, GalileanSource(moon), RandomTimes(v.first, v.last, 3000, 29u + moon));
+    EXPECT_LE(worst, reported.at(name) + 1e-3);
+    EXPECT_LT(worst, 1.0);
+  }
+}
+
+TEST(Galilean, SourceIsJovicentricWithVelocitiesAndChecksItsFlags) {
+  SKIP_WITHOUT_SWISS_EPHEMERIS();
+  // Semi-major axes (km) and periods (days) of Io, Europa, Ganymede, Callisto.
+  const double axis[5] = {0, 421700, 671034, 1070412, 1882709};
+  const double period[5] = {0, 1.769138, 3.551181, 7.154553, 16.689018};
+  for (int moon = 1; moon <= 4; ++moon) {
+    const State s = GalileanState(moon, 2451545.0);
+    const double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) * kAuKm;
+    const double speed = std::sqrt(s[3] * s[3] + s[4] * s[4] + s[5] * s[5]) * kAuKm;
+    EXPECT_NEAR(r / axis[moon], 1.0, 0.02) << moon;
+    // The velocity Swiss Ephemeris gives is the orbit's: 2 pi a / P.
+    EXPECT_NEAR(speed / (2 * 3.14159265358979 * axis[moon] / period[moon]), 1.0, 0.03) << moon;
+    // And it is the derivative of the positions.
+    const Vec3 a = GalileanPosition(moon, 2451545.0 - 1e-3), b = GalileanPosition(moon, 2451545.0 + 1e-3);
+    for (int q = 0; q < 3; ++q) EXPECT_NEAR((b[q] - a[q]) / 2e-3, s[3 + q], 1e-7) << moon << " " << q;
+  }
+  EXPECT_EQ(GalileanMoonOfFile("J3.XYZ"), 3);
+  EXPECT_EQ(GalileanMoonOfFile("J6.XYZ"), 0);
+  // Without the planetary-moon files the source refuses to answer.
+  const std::string saved = EphemerisPath();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvane-no-moons";
+  std::filesystem::create_directories(dir);
+  for (const char* f : {"sepl_18.se1", "semo_18.se1"})
+    std::filesystem::copy_file(saved + "/" + f, dir / f, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(dir / "sat");
+  std::filesystem::copy_file(saved + "/sat/sepm9599.se1", dir / "sat" / "sepm9599.se1",
+                             std::filesystem::copy_options::overwrite_existing);
+  SetEphemerisPath(dir.string());
+  EXPECT_THROW(GalileanState(2, 2451545.0), SourceError);
+  SetEphemerisPath(saved);
+  EXPECT_NO_THROW(GalileanState(2, 2451545.0));
+  std::filesystem::remove_all(dir);
 }
 
 // The prior of the fit keeps the shipped orbits near the 2026 elements (JPL's

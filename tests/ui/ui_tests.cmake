@@ -50,3 +50,14 @@ add_custom_target(screenshots
 # (stand-in position files, answering modal boxes).
 include(${CMAKE_CURRENT_LIST_DIR}/dates.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sites.cmake)
+
+# The chart window over the shipped position files.
+add_executable(ui_chart_window_test ${CMAKE_CURRENT_LIST_DIR}/chart_window_test.cpp)
+target_link_libraries(ui_chart_window_test PRIVATE orvane_ui_test_support Qt6::Svg)
+target_compile_definitions(ui_chart_window_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+add_test(NAME ui_chart_window COMMAND ui_chart_window_test)
+set_tests_properties(ui_chart_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+# Pictures of the chart window (offscreen; for the documentation).
+add_executable(orvane-chart-screenshot ${CMAKE_CURRENT_LIST_DIR}/chart_screenshot_main.cpp)
+target_link_libraries(orvane-chart-screenshot PRIVATE orvane_ui)

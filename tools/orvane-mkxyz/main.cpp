@@ -1,15 +1,17 @@
-// orvane-mkxyz: writes the eleven position files (BARYCENT.XYZ, EMB.XYZ,
-// JUPITER.XYZ, J6.XYZ .. J13.XYZ) and a report of their accuracy.
+// orvane-mkxyz: writes the position files (BARYCENT.XYZ, EMB.XYZ,
+// JUPITER.XYZ, J6.XYZ .. J13.XYZ, and the Galilean satellites' J1.XYZ ..
+// J4.XYZ) and a report of their accuracy.
 //
 //   orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]
 //                [--ephe DIR] [--elements FILE] [--horizons NAME=EXPORT ...]
 //                [--length NAME=DAYS] [--target NAME=KM] [--max-terms NAME=N]
 //                [--observations DIR] [--sites FILE] [--residuals FILE] [--no-fit]
 //
-// Planets come from Swiss Ephemeris, the satellites from an integration of
-// their states fitted to CCD observations with the 2026 osculating elements
-// as a prior (--no-fit: of the elements alone); --horizons makes one file
-// from a JPL Horizons VECTORS export instead.
+// Planets and the Galilean satellites come from Swiss Ephemeris, the outer
+// satellites from an integration of their states fitted to CCD observations
+// with the 2026 osculating elements as a prior (--no-fit: of the elements
+// alone); --horizons makes one file from a JPL Horizons VECTORS export
+// instead.
 //
 // Diagnostics on standard error: MKXYZ_DEBUG=1 (every block's fit),
 // MKXYZ_TRACE=1 (every pass of every fit), MKXYZ_TRACE_BLOCK=b (the passes of
@@ -33,6 +35,7 @@
 #include "core/build_info.h"
 #include "core/ephemeris/data_search.h"
 #include "fit_report.h"
+#include "galilean.h"
 #include "horizons.h"
 #include "orbit_fit.h"
 #include "satellites.h"
@@ -53,7 +56,8 @@ using namespace mkxyz;
 namespace {
 
 const char* const kAllFiles[] = {"BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ", "J7.XYZ", "J8.XYZ",
-                                 "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ"};
+                                 "J9.XYZ", "J10.XYZ", "J11.XYZ", "J12.XYZ", "J13.XYZ",
+                                 "J1.XYZ", "J2.XYZ", "J3.XYZ", "J4.XYZ"};
 
 void Usage(std::ostream& out) {
   out << "usage: orvane-mkxyz [--out DIR] [--report FILE] [--only NAME,...] [--threads N]\n"
@@ -168,6 +172,8 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> horizons;
   std::map<std::string, FileSettings> settings;
   for (const char* f : kAllFiles) settings[f] = DefaultSettings(f);
+  for (const char* f : kAllFiles)
+    if (GalileanMoonOfFile(f)) settings[f] = GalileanSettings(f);
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i];
@@ -265,6 +271,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Tabulated> tableSources;
     for (const auto& [name, path] : horizons) {
       if (!std::count(files.begin(), files.end(), name)) continue;
+      if (GalileanMoonOfFile(name)) throw std::runtime_error(name + " is made from Swiss Ephemeris only");
       HorizonsTable t = ReadHorizonsVectors(path);
       const FileSettings& s = settings[name];
       double lo, hi;
@@ -292,7 +299,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> satellites;
     double satLast = orvane::ValidityInterval[4].last;
     for (const auto& f : files)
-      if (settings[f].index == 4 && !horizons.count(f)) {
+      if (settings[f].index == 4 && !horizons.count(f) && !GalileanMoonOfFile(f)) {
         satellites.push_back(f);
         satLast = std::max(satLast, orvane::ValidityInterval[4].first +
                                         BlocksNeeded(4, settings[f].length) * settings[f].length);
@@ -335,7 +342,7 @@ int main(int argc, char** argv) {
     for (const char* f : {"JUPITER.XYZ", "BARYCENT.XYZ"})
       if (std::count(files.begin(), files.end(), f)) order.push_back(f);
     for (const auto& f : files)
-      if (f != "JUPITER.XYZ" && f != "BARYCENT.XYZ") order.push_back(f);
+      if (f != "JUPITER.XYZ" && f != "BARYCENT.XYZ" && !GalileanMoonOfFile(f)) order.push_back(f);
     for (const auto& name : order) {
       tasks.push_back([&, name]() {
         const FileSettings& s = settings[name];
@@ -447,6 +454,19 @@ int main(int argc, char** argv) {
       });
     }
     RunParallel(std::move(tasks), threads);
+    // The Galilean satellites' files, one after another, each with its blocks
+    // fitted on every thread.
+    for (const auto& name : files) {
+      const int moon = GalileanMoonOfFile(name);
+      if (!moon) continue;
+      FileFigures fig =
+          BuildGalileanFile(settings[name], GalileanSource(moon), (std::filesystem::path(outDir) / name).string(), threads);
+      fig.source = GalileanSourceText(moon);
+      std::cerr << name << ": " << fig.blocks << " blocks, " << fig.termsMin << "-" << fig.termsMax << " terms, "
+                << fig.bytes << " bytes, max " << Fixed(fig.maxKm, 3) << " km, RMS " << Fixed(fig.rmsKm, 3) << " km, "
+                << Fixed(fig.seconds, 1) << " s\n";
+      figures[name] = fig;
+    }
 
     // Swiss Ephemeris' own steps in Jupiter's barycentric position.
     std::vector<std::pair<double, double>> jumps;

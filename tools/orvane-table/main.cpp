@@ -14,6 +14,9 @@
 #include "core/state/run_state.h"
 #include "core/table/parallel_table.h"
 #include "options.h"
+#ifdef ORVANE_TABLE_CHART
+#include "chart_output.h"
+#endif
 
 namespace {
 
@@ -41,9 +44,13 @@ void AppendTableText(const TableInstant& instant, std::string& text) {
 }
 
 void AppendCsvText(const TableInstant& r, std::string& text) {
-  char row[256];
-  const int n = std::snprintf(row, sizeof row, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g\r\n", DateToText(r.Date).c_str(),
-                              TimeToText(r.Time).c_str(), r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  char row[384];
+  int n = std::snprintf(row, sizeof row, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g", DateToText(r.Date).c_str(),
+                        TimeToText(r.Time).c_str(), r.RunJD, r.ra, r.dec, r.jovicentricDistance, r.distance);
+  if (r.hasRelative)
+    n += std::snprintf(row + n, sizeof row - static_cast<size_t>(n), ",%.17g,%.17g,%.17g,%.17g", r.relative.xi,
+                       r.relative.eta, r.relative.separation, r.relative.positionAngle);
+  n += std::snprintf(row + n, sizeof row - static_cast<size_t>(n), "\r\n");
   text.append(row, static_cast<size_t>(n));
 }
 
@@ -53,11 +60,16 @@ void AppendCsvText(const TableInstant& r, std::string& text) {
 // The table's lines and the CSV rows are ASCII.
 class OutputSink : public EphemerisSink {
  public:
-  OutputSink(bool csv, table::Encoding encoding) : csv_(csv), encoding_(encoding) {
-    if (csv_) Write("date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
+  // quiet: writes nothing (the lines of a chart's run).
+  OutputSink(bool csv, bool relative, table::Encoding encoding, bool quiet = false)
+      : csv_(csv), quiet_(quiet), encoding_(encoding) {
+    if (csv_ && !quiet_)
+      Write(relative ? "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au,"
+                       "xi_arcsec,eta_arcsec,separation_arcsec,position_angle_deg\r\n"
+                     : "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au\r\n");
   }
   void AppendLine(const std::string& line) override {
-    if (csv_) return;
+    if (csv_ || quiet_) return;
     static const std::string location = "Location :";
     if (line.compare(0, location.size(), location) == 0)
       Write(line);
@@ -74,6 +86,7 @@ class OutputSink : public EphemerisSink {
 
  private:
   bool csv_;
+  bool quiet_;
   table::Encoding encoding_;
   std::string text_;
 };
@@ -96,9 +109,19 @@ int Run(const table::Options& options) {
   RunState.DataDirectory = options.dataDirectory;
   try {
     InitRunState();
-    OutputSink sink(options.csv, options.encoding);
-    const TablePlan plan = BeginWindowRun(options.go, sink);
-    WriteTable(plan, options.jobs, sink);
+    const bool chart = !options.chartPath.empty();
+    OutputSink sink(options.csv, options.relative, options.encoding, chart);
+    TablePlan plan = BeginWindowRun(options.go, sink);
+    plan.Relative = options.relative;
+    if (chart) {
+#ifdef ORVANE_TABLE_CHART
+      table::WriteChart(options, plan);
+#else
+      throw Error("this orvane-table was built without charts (Qt 6 Svg missing)");
+#endif
+    } else {
+      WriteTable(plan, options.jobs, sink);
+    }
     Flush();
   } catch (const ValidityError& e) {
     Write(table::StopText(options.encoding));

@@ -1,6 +1,9 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "core/state/go_run.h"
@@ -92,6 +95,25 @@ void ParseStep(const std::string& text, int16_t& days, TTimeRec& time) {
 
 }  // namespace
 
+ChartFormat ChartFormatOf(const std::string& path) {
+  auto endsWith = [&](const char* ext) {
+    const size_t n = std::strlen(ext);
+    if (path.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
+    return true;
+  };
+  return endsWith(".svg") ? ChartFormat::Svg : endsWith(".png") ? ChartFormat::Png : endsWith(".pdf") ? ChartFormat::Pdf
+                                                                                                      : ChartFormat::None;
+}
+
+bool ParseOrientation(const std::string& text, double& positionAngle) {
+  if (text == "sky" || text == "mirror" || text == "rotate180") return true;
+  if (text.empty() || text.size() > 32) return false;
+  if (!ParseDecimal(text, positionAngle)) return false;
+  return std::isfinite(positionAngle) && std::fabs(positionAngle) <= 3600.0;
+}
+
 const char* UsageText() {
   return "Usage: orvane-table [OPTIONS]\n"
          "Astrometric ephemeris of one of Jupiter's satellites J6 to J13: J2000 right\n"
@@ -121,6 +143,23 @@ const char* UsageText() {
          "  --csv                 one CSV row per instant instead of the table:\n"
          "                        date,time,jd,ra_hours,dec_degrees,\n"
          "                        jovicentric_distance_au,distance_au\n"
+         "  --relative            with --csv, four more columns: the satellite's\n"
+         "                        standard coordinates on the plane tangent at\n"
+         "                        Jupiter's astrometric place, each body at its own\n"
+         "                        light time: xi_arcsec (east), eta_arcsec (north),\n"
+         "                        separation_arcsec, position_angle_deg (from north\n"
+         "                        through east)\n"
+         "  --chart FILE          draw Jupiter, its four large moons and the eight\n"
+         "                        outer satellites at the start date (for an\n"
+         "                        interval, the satellite's path over it) into FILE:\n"
+         "                        .svg, .png or .pdf; the table is not printed\n"
+         "  --chart-size PIXELS   width and height of the chart (default 800, 100 to\n"
+         "                        10000)\n"
+         "  --orientation sky|mirror|rotate180|PA\n"
+         "                        north up and east left as on the sky (default),\n"
+         "                        mirrored (east right, a star diagonal), turned by\n"
+         "                        180 degrees, or north at the position angle PA in\n"
+         "                        degrees\n"
          "  --jobs N              compute the table on N threads (default and most:\n"
          "                        one a processor core); the output is the same for\n"
          "                        any N\n"
@@ -161,6 +200,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   int16_t stepDays = 0;
   bool haveEnd = false, haveStep = false;
   bool siteOption = false;
+  bool chartOption = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -172,6 +212,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--relative") {
+      options.relative = true;
+    } else if (a == "--chart") {
+      options.chartPath = value();
+      if (ChartFormatOf(options.chartPath) == ChartFormat::None)
+        throw UsageError{"--chart: expected a file name ending in .svg, .png or .pdf, got \"" + options.chartPath + "\""};
+    } else if (a == "--chart-size") {
+      const std::string v = value();
+      if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 100 ||
+          std::stoi(v) > 10000)
+        throw UsageError{"--chart-size: expected a number of pixels from 100 to 10000, got \"" + v + "\""};
+      options.chartSize = std::stoi(v);
+      chartOption = true;
+    } else if (a == "--orientation") {
+      options.orientation = value();
+      double pa = 0.0;
+      if (!ParseOrientation(options.orientation, pa))
+        throw UsageError{"--orientation: expected sky, mirror, rotate180 or a position angle in degrees, got \"" +
+                         options.orientation + "\""};
+      chartOption = true;
     } else if (a == "--version") {
       options.version = true;
     } else if (a == "--encoding") {
@@ -234,6 +294,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
   go.SiteName = ArgumentText(go.SiteName, options.encoding);
   if (haveEnd != haveStep) throw UsageError{"--end and --step go together"};
   if (siteOption && !go.Topocentric) throw UsageError{"site options need --topocentric"};
+  if (options.relative && !options.csv) throw UsageError{"--relative needs --csv"};
+  if (chartOption && options.chartPath.empty()) throw UsageError{"--chart-size and --orientation need --chart"};
+  if (!options.chartPath.empty() && options.csv) throw UsageError{"--chart writes a picture, not a table: leave out --csv"};
   go.LabelDeb = BuildDateLabel(StartLabelPrefix, startDate, startTime, go.UniversalTime);
   if (haveEnd) {
     go.LabelFin = BuildDateLabel(EndLabelPrefix, endDate, endTime, go.UniversalTime);

@@ -13,6 +13,10 @@ namespace orvane::table {
 struct Options {
   std::string dataDirectory;
   bool csv = false;
+  bool relative = false;  // --relative: the satellite's standard coordinates about Jupiter in the CSV
+  std::string chartPath;  // --chart: the picture of Jupiter's system written there (.svg, .png or .pdf)
+  int chartSize = 800;    // --chart-size: its width and height in pixels
+  std::string orientation = "sky";  // --orientation: sky, mirror, rotate180 or a position angle in degrees
   bool help = false;
   bool version = false;
   Encoding encoding = Encoding::Program;  // --encoding
@@ -32,5 +36,12 @@ Options ParseOptions(const std::vector<std::string>& args);
 const char* UsageText();
 // "orvane-table (Orvane) VERSION" and the licence, for --version.
 std::string VersionText();
+
+enum class ChartFormat { None, Svg, Png, Pdf };
+// The picture's format from the file name's extension (any case).
+ChartFormat ChartFormatOf(const std::string& path);
+// Whether `text` is an orientation: sky, mirror, rotate180, or a decimal
+// number of degrees (set into positionAngle) within +-3600.
+bool ParseOrientation(const std::string& text, double& positionAngle);
 
 }  // namespace orvane::table

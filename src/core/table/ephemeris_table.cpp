@@ -233,6 +233,13 @@ TableInstant ComputeInstant(Ephemeris& ephemeris, const TablePlan& plan, double 
   instant.dec = place.dec;
   instant.jovicentricDistance = place.jovicentricDistance;
   instant.distance = place.distance;
+  if (plan.Relative) {
+    double observer[3] = {0.0, 0.0, 0.0};
+    if (plan.Topocentric)
+      ephemeris.Orientation().ObserverVector(plan.RhoCosPhi, plan.RhoSinPhi, plan.WestLongitude, tt, observer);
+    instant.relative = StandardCoordinates(place, JupiterAstrometricPlace(ephemeris, tt, observer));
+    instant.hasRelative = true;
+  }
   return instant;
 }
 

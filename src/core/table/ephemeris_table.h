@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/datetime/conversions.h"
+#include "core/ephemeris/relative_place.h"
 
 namespace orvane {
 
@@ -37,6 +38,9 @@ struct TableInstant {
   double dec = 0.0;    // degrees
   double jovicentricDistance = 0.0;  // au
   double distance = 0.0;             // au
+  // The satellite about Jupiter, when the plan asks for it (TablePlan::Relative).
+  bool hasRelative = false;
+  RelativePlace relative;
 };
 
 // Receives the lines of a run, text in single bytes (the degree sign is 176).
@@ -75,6 +79,9 @@ struct TablePlan {
   double Start = 0.0;
   double End = 0.0;
   double Step = 0.0;  // days; negative when End is before Start
+  // Each instant also gives the satellite's standard coordinates about
+  // Jupiter, from the same observer at the same instant.
+  bool Relative = false;
 
   // Instant n of the table.
   double InstantAt(long n) const { return Start + static_cast<double>(n) * Step; }

@@ -1,0 +1,319 @@
+#include "document/chart_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+#include <memory>
+
+#include "app/frame_form.h"
+#include "chart/chart_file.h"
+#include "chart/chart_renderer.h"
+#include "core/ephemeris/ephemeris.h"
+#include "core/ephemeris/errors.h"
+#include "core/state/run_state.h"
+#include "platform/dialogs.h"
+#include "platform/message_box.h"
+#include "platform/text_printer.h"
+
+namespace orvane {
+
+namespace {
+
+// Discards the lines a table would begin with: the chart wants the plan only.
+class NoLines : public EphemerisSink {
+ public:
+  void AppendLine(const std::string&) override {}
+};
+
+// The charts' own position files: a copy of the run state's, which shares
+// their text, parses its own blocks and opens the other satellites' files
+// as the charts need them; the run state and Go are not touched.
+Ephemeris& ChartEphemeris() {
+  static std::unique_ptr<Ephemeris> ephemeris;
+  if (!ephemeris || ephemeris->DataDirectory() != RunState.Positions.DataDirectory() || !ephemeris->IsOpen()) {
+    if (RunState.Positions.IsOpen())
+      ephemeris = std::make_unique<Ephemeris>(RunState.Positions);
+    else
+      ephemeris = std::make_unique<Ephemeris>(RunState.DataDirectory);
+  }
+  return *ephemeris;
+}
+
+QAction* Item(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(objectName));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+}  // namespace
+
+ChartScene ComputeWindowChart(const GoParameters& parameters) {
+  if (parameters.Satellite < 1 || parameters.Satellite > SatelliteCount) throw Error("No satellite is chosen");
+  RunSettings settings;
+  NoLines none;
+  const TablePlan plan = BeginTable(parameters, parameters.Satellite, settings, none);
+  ChartScene scene = ComputeChartScene(ChartEphemeris(), plan);
+  if (plan.Topocentric) scene.siteName = parameters.SiteName;
+  return scene;
+}
+
+// --- The drawing ---
+
+ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Chart"));
+  setMouseTracking(true);
+  setMinimumSize(200, 200);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartWidget::SetScene(const ChartScene& scene) {
+  scene_ = scene;
+  fitted_ = false;
+  if (width() > 0 && height() > 0) FitAll();
+  update();
+}
+
+void ChartWidget::FitAll() {
+  view_.centre = QPointF(0, 0);
+  view_.FitRadius(scene_.Extent(), Page());
+  fitted_ = true;
+  update();
+}
+
+QString ChartWidget::HoverText(const QPointF& point) const {
+  return chart::DescribeBody(scene_, chart::BodyAt(scene_, view_, Page(), point));
+}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  chart::PaintChart(painter, Page(), scene_, view_);
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) {
+    view_.ZoomAbout(std::pow(1.25, steps), event->position(), Page());
+    update();
+  }
+  event->accept();
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = true;
+    dragFrom_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+  }
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) {
+    const QPointF a = view_.ToSky(dragFrom_, Page()), b = view_.ToSky(event->position(), Page());
+    view_.centre += a - b;
+    dragFrom_ = event->position();
+    update();
+    return;
+  }
+  const QString text = HoverText(event->position());
+  if (text != hover_) {
+    hover_ = text;
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(event->globalPosition().toPoint(), text, this);
+  }
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && dragging_) {
+    dragging_ = false;
+    unsetCursor();
+  }
+}
+
+void ChartWidget::resizeEvent(QResizeEvent*) {
+  if (!fitted_ && width() > 0 && height() > 0) FitAll();
+}
+
+// --- The window ---
+
+TChartForm::TChartForm(const ChartScene& scene, QWidget* parent) : QMdiSubWindow(parent) {
+  setObjectName(QStringLiteral("ChartForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const ChartBody* body = scene.Body(scene.satellite);
+  setWindowTitle(QStringLiteral("Chart ") + (body ? QString::fromLatin1(body->label.c_str()) : QString()));
+
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* controls = new QWidget(client);
+  auto* row = new QHBoxLayout(controls);
+  row->setContentsMargins(6, 3, 6, 3);
+  row->addWidget(new QLabel(QStringLiteral("Orientation:"), controls));
+  OrientationBox = new QComboBox(controls);
+  OrientationBox->setObjectName(QStringLiteral("OrientationBox"));
+  OrientationBox->addItem(QStringLiteral("Sky (north up, east left)"), QStringLiteral("sky"));
+  OrientationBox->addItem(QStringLiteral("Mirrored (star diagonal)"), QStringLiteral("mirror"));
+  OrientationBox->addItem(QStringLiteral("Rotated 180\u00B0 (Newtonian)"), QStringLiteral("rotate180"));
+  OrientationBox->addItem(QStringLiteral("Position angle up:"), QStringLiteral("pa"));
+  row->addWidget(OrientationBox);
+  PositionAngleEdit = new QLineEdit(QStringLiteral("0"), controls);
+  PositionAngleEdit->setObjectName(QStringLiteral("PositionAngleEdit"));
+  PositionAngleEdit->setMaximumWidth(70);
+  PositionAngleEdit->setEnabled(false);
+  row->addWidget(PositionAngleEdit);
+  row->addSpacing(12);
+  FieldBox = new QCheckBox(QStringLiteral("Field of view (arcmin):"), controls);
+  FieldBox->setObjectName(QStringLiteral("FieldBox"));
+  row->addWidget(FieldBox);
+  FieldSizeEdit = new QLineEdit(QStringLiteral("30"), controls);
+  FieldSizeEdit->setObjectName(QStringLiteral("FieldSizeEdit"));
+  FieldSizeEdit->setMaximumWidth(70);
+  row->addWidget(FieldSizeEdit);
+  FieldCentreBox = new QComboBox(controls);
+  FieldCentreBox->setObjectName(QStringLiteral("FieldCentreBox"));
+  FieldCentreBox->addItem(QStringLiteral("on Jupiter"));
+  FieldCentreBox->addItem(QStringLiteral("on the satellite"));
+  row->addWidget(FieldCentreBox);
+  row->addSpacing(12);
+  FitButton = new QPushButton(QStringLiteral("Fit"), controls);
+  FitButton->setObjectName(QStringLiteral("FitButton"));
+  row->addWidget(FitButton);
+  row->addStretch(1);
+  layout->addWidget(controls);
+  Chart = new ChartWidget(client);
+  layout->addWidget(Chart, 1);
+  setWidget(client);
+  Chart->SetScene(scene);
+
+  connect(OrientationBox, &QComboBox::currentIndexChanged, this, &TChartForm::ApplyControls);
+  connect(PositionAngleEdit, &QLineEdit::editingFinished, this, &TChartForm::ApplyControls);
+  connect(FieldBox, &QCheckBox::toggled, this, &TChartForm::ApplyControls);
+  connect(FieldSizeEdit, &QLineEdit::editingFinished, this, &TChartForm::ApplyControls);
+  connect(FieldCentreBox, &QComboBox::currentIndexChanged, this, &TChartForm::ApplyControls);
+  connect(FitButton, &QPushButton::clicked, Chart, &ChartWidget::FitAll);
+
+  File1 = new QMenu(QStringLiteral("&File"), this);
+  File1->setObjectName(QStringLiteral("ChartFile1"));
+  New1 = Item(File1, "ChartNew1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
+  Open1 = Item(File1, "ChartOpen1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+  Close1 = Item(File1, "ChartClose1", "&Close");
+  File1->addSeparator();
+  SaveAs1 = Item(File1, "ChartSaveAs1", "Save &As...");
+  File1->addSeparator();
+  Print1 = Item(File1, "ChartPrint1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+  File1->addSeparator();
+  Exit1 = Item(File1, "ChartExit1", "E&xit");
+  connect(New1, &QAction::triggered, this, [] {
+    if (FrameForm) FrameForm->NewChild();
+  });
+  connect(Open1, &QAction::triggered, this, [] {
+    if (FrameForm) FrameForm->OpenChild();
+  });
+  connect(Close1, &QAction::triggered, this, &QWidget::close);
+  connect(SaveAs1, &QAction::triggered, this, &TChartForm::SaveAs1Click);
+  connect(Print1, &QAction::triggered, this, &TChartForm::Print1Click);
+  connect(Exit1, &QAction::triggered, this, [] {
+    if (FrameForm) FrameForm->Exit1Click();
+  });
+  menu_ = {{0, File1->menuAction()}};
+  resize(800, 700);
+}
+
+TChartForm::~TChartForm() = default;
+
+void TChartForm::ApplyControls() {
+  chart::ChartView& view = Chart->View();
+  const QString kind = OrientationBox->currentData().toString();
+  PositionAngleEdit->setEnabled(kind == QLatin1String("pa"));
+  chart::Orientation o;
+  if (kind == QLatin1String("pa")) {
+    if (!chart::Orientation::Parse(PositionAngleEdit->text(), o)) {
+      platform::CommandErrorReport(this, QStringLiteral("'%1' is not a position angle in degrees").arg(PositionAngleEdit->text()));
+      PositionAngleEdit->setFocus();
+      return;
+    }
+    o.mirrored = false;
+  } else {
+    chart::Orientation::Parse(kind, o);
+  }
+  view.orientation = o;
+  view.fieldOfView.shown = FieldBox->isChecked();
+  view.fieldOfView.onSatellite = FieldCentreBox->currentIndex() == 1;
+  if (view.fieldOfView.shown) {
+    bool ok = false;
+    const double size = FieldSizeEdit->text().trimmed().toDouble(&ok);
+    if (!ok || !(size > 0) || size > 100000) {
+      platform::CommandErrorReport(this, QStringLiteral("'%1' is not a field size in arcminutes").arg(FieldSizeEdit->text()));
+      FieldSizeEdit->setFocus();
+      view.fieldOfView.shown = false;
+    } else {
+      view.fieldOfView.diameterArcmin = size;
+    }
+  }
+  Chart->update();
+}
+
+bool TChartForm::SaveTo(const QString& path) {
+  chart::FileFormat format;
+  if (!chart::FormatOfPath(path, format)) {
+    platform::CommandErrorReport(this, QStringLiteral("%1: the name must end in .png, .svg or .pdf").arg(path));
+    return false;
+  }
+  // The sky of the drawing's central square, on a square picture.
+  const QRectF page = Chart->Page();
+  const double side = std::max(1.0, std::min(page.width(), page.height()));
+  const chart::ChartView view = chart::ChartViewScaled(Chart->View(), SavedSize / side);
+  QString error;
+  if (!chart::WriteChartFile(path, format, SavedSize, Chart->Scene(), view, error)) {
+    platform::CommandErrorReport(this, path + QStringLiteral(": ") + error);
+    return false;
+  }
+  return true;
+}
+
+void TChartForm::SaveAs1Click() {
+  const QString path = platform::RunSaveFileDialog(
+      this, QStringLiteral("PNG image (*.png) | *.png | SVG drawing (*.svg) | *.svg | PDF document (*.pdf) | *.pdf"),
+      QString());
+  if (path.isEmpty()) return;
+  SaveTo(path);
+}
+
+void TChartForm::Print1Click() {
+  // The printer and settings of the program's Print Setup.
+  QPrinter& printer = platform::ApplicationPrinter();
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("ChartPrintDialog"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    platform::CommandErrorReport(this, QStringLiteral("The printer could not be started"));
+    return;
+  }
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double side = std::min(area.width(), area.height());
+  const QRectF page(0, 0, side, side);
+  const QRectF shown = Chart->Page();
+  const chart::ChartView view =
+      chart::ChartViewScaled(Chart->View(), side / std::max(1.0, std::min(shown.width(), shown.height())));
+  chart::PaintChart(painter, page, Chart->Scene(), view);
+  painter.end();
+}
+
+}  // namespace orvane

@@ -1,0 +1,101 @@
+// The chart window: a multiple-document child that draws Jupiter's system
+// for a document window's parameters (its satellite highlighted, its start
+// date, for an interval the satellite's path), with the orientation of the
+// eyepiece or camera, a field-of-view circle, zoom and pan, hover details,
+// and its own File menu to save the picture (PNG, SVG, PDF) or print it.
+#pragma once
+
+#include <QList>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "chart/chart_view.h"
+#include "core/chart/chart_scene.h"
+#include "core/table/ephemeris_table.h"
+#include "platform/mdi.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace orvane {
+
+// The drawing: paints the scene, zooms with the wheel, pans with a drag and
+// tells the body under the mouse.
+class ChartWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChartWidget(QWidget* parent = nullptr);
+  void SetScene(const ChartScene& scene);
+  const ChartScene& Scene() const { return scene_; }
+  chart::ChartView& View() { return view_; }
+  const chart::ChartView& View() const { return view_; }
+  // Scales the view so that every body and the path show.
+  void FitAll();
+  QRectF Page() const { return QRectF(rect()); }
+  // What hovering at a point shows (empty away from any body).
+  QString HoverText(const QPointF& point) const;
+  QString LastHoverText() const { return hover_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  ChartScene scene_;
+  chart::ChartView view_;
+  bool fitted_ = false;
+  bool dragging_ = false;
+  QPointF dragFrom_;
+  QString hover_;
+};
+
+class TChartForm : public QMdiSubWindow, public platform::MenuOwner {
+  Q_OBJECT
+ public:
+  explicit TChartForm(const ChartScene& scene, QWidget* parent = nullptr);
+  ~TChartForm() override;
+
+  QList<platform::MenuBarItem> ChildMenuItems() const override { return menu_; }
+
+  // Writes the chart to a .png, .svg or .pdf file; false after telling the
+  // user what went wrong.
+  bool SaveTo(const QString& path);
+  // The size (pixels, points for PDF) of saved pictures.
+  static constexpr int SavedSize = 1000;
+
+  ChartWidget* Chart = nullptr;
+  QComboBox* OrientationBox = nullptr;
+  QLineEdit* PositionAngleEdit = nullptr;
+  QCheckBox* FieldBox = nullptr;
+  QLineEdit* FieldSizeEdit = nullptr;
+  QComboBox* FieldCentreBox = nullptr;
+  QPushButton* FitButton = nullptr;
+  QMenu* File1 = nullptr;
+  QAction *New1 = nullptr, *Open1 = nullptr, *Close1 = nullptr, *SaveAs1 = nullptr, *Print1 = nullptr,
+          *Exit1 = nullptr;
+
+ public slots:
+  void SaveAs1Click();
+  void Print1Click();
+  // Applies the orientation and field-of-view controls to the drawing.
+  void ApplyControls();
+
+ private:
+  QList<platform::MenuBarItem> menu_;
+};
+
+// The Chart command of a document window: the chart of the window's
+// parameters, over position files of its own (the run state is not
+// touched). Throws orvane::Error as Go would (a site caption that is not a
+// number, a position file missing or not reaching the date).
+ChartScene ComputeWindowChart(const GoParameters& parameters);
+
+}  // namespace orvane

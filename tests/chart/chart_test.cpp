@@ -1,0 +1,400 @@
+// The chart's drawing: each marker stands at the pixel its standard
+// coordinates, the scale and the orientation give (read back from the
+// rendered image), the page and sky transforms invert each other, zooming
+// keeps the point under the mouse, and the files written are what they
+// claim (a PNG of the size asked, an SVG that parses, a PDF).
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <cmath>
+#include <filesystem>
+
+#include "chart/chart_file.h"
+#include "chart/chart_renderer.h"
+#include "chart/chart_view.h"
+#include "core/chart/chart_scene.h"
+#include "core/ephemeris/ephemeris.h"
+
+using namespace orvane;
+using namespace orvane::chart;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Twelve bodies spread over a ring and its inside, none near another.
+ChartScene SyntheticScene() {
+  ChartScene s;
+  s.equatorialRadius = 20.0;
+  s.polarRadius = 18.7;
+  s.polePositionAngle = 20.0;
+  s.satellite = 8;
+  s.date = {2026, 1, 10};
+  int k = 0;
+  for (int moon : ChartMoons) {
+    ChartBody b;
+    b.moon = moon;
+    b.name = MoonProperName(moon);
+    b.label = MoonName(moon) + " " + b.name;
+    b.highlighted = moon == s.satellite;
+    b.available = true;
+    const double pa = 30.0 * k + 7.0;
+    const double r = k < 4 ? 60.0 + 25.0 * k : 160.0 + 8.0 * (k - 4);
+    b.relative.xi = r * std::sin(pa * kPi / 180.0);
+    b.relative.eta = r * std::cos(pa * kPi / 180.0);
+    b.relative.separation = r;
+    b.relative.positionAngle = pa;
+    s.bodies.push_back(b);
+    ++k;
+  }
+  return s;
+}
+
+// Where the tests expect (xi, eta) on the page, worked out on their own: the
+// sky as seen (east to the left of north up) scaled about the page's
+// centre, mirrored left to right for a diagonal, then turned clockwise on
+// the page by the position angle that is to point up.
+QPointF Expected(double xi, double eta, const Orientation& o, double scale, const QPointF& centre) {
+  double x = -xi * scale, y = -eta * scale;  // page axes: x right, y down
+  if (o.mirrored) x = -x;
+  const double t = o.upPositionAngle * kPi / 180.0;
+  const double c = std::cos(t), s = std::sin(t);
+  const double sign = o.mirrored ? -1.0 : 1.0;
+  const double rx = x * c - sign * y * s, ry = sign * x * s + y * c;
+  return centre + QPointF(rx, ry);
+}
+
+QList<Orientation> Orientations() {
+  return {Orientation::Sky(), Orientation::Mirror(), Orientation::Rotate180(), Orientation::PositionAngle(30.0),
+          Orientation::PositionAngle(-115.5), Orientation::PositionAngle(270.0)};
+}
+
+QImage Render(const ChartScene& scene, const ChartView& view, int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  PaintChart(p, QRectF(0, 0, size, size), scene, view);
+  return image;
+}
+
+bool SameColour(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
+
+}  // namespace
+
+class ChartTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void markersStandWhereTheirCoordinatesSay_data();
+  void markersStandWhereTheirCoordinatesSay();
+  void shippedSceneMarkersStandWhereTheirCoordinatesSay();
+  void pageAndSkyInvertEachOther();
+  void zoomKeepsThePointUnderTheMouse();
+  void jupitersDiskIsToScaleAndTurnedByItsPole();
+  void compassPointsNorthAndEast();
+  void scaleBarIsRound();
+  void fieldCircleIsCentredWhereAsked();
+  void hoverFindsTheBodyAndDescribesIt();
+  void orientationTextsReadBack();
+  void filesAreWhatTheyClaim();
+  void unwritableFileIsAnError();
+};
+
+void ChartTest::markersStandWhereTheirCoordinatesSay_data() {
+  QTest::addColumn<int>("which");
+  const QList<Orientation> all = Orientations();
+  for (int i = 0; i < all.size(); ++i) QTest::newRow(qPrintable(all[i].Text())) << i;
+}
+
+void ChartTest::markersStandWhereTheirCoordinatesSay() {
+  QFETCH(int, which);
+  const Orientation o = Orientations()[which];
+  const ChartScene scene = SyntheticScene();
+  ChartView view;
+  view.orientation = o;
+  view.pixelsPerArcsec = 1.3;
+  const int size = 600;
+  const QImage image = Render(scene, view, size);
+  const QPointF centre(size / 2.0, size / 2.0);
+  int checked = 0;
+  for (const ChartBody& b : scene.bodies) {
+    const QPointF at = Expected(b.relative.xi, b.relative.eta, o, view.pixelsPerArcsec, centre);
+    const QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    QVERIFY2(image.rect().contains(pixel), qPrintable(QString::fromStdString(b.label)));
+    // The disc fills its centre pixel and the pixels beside it.
+    for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+      QVERIFY2(SameColour(image.pixelColor(pixel + d), MarkerColour(b)),
+               qPrintable(QStringLiteral("%1 at (%2, %3) shows %4")
+                              .arg(QString::fromStdString(b.label))
+                              .arg(pixel.x())
+                              .arg(pixel.y())
+                              .arg(image.pixelColor(pixel + d).name())));
+    // And the marker list says the same.
+    for (const Marker& m : Markers(scene, view, QRectF(0, 0, size, size)))
+      if (m.moon == b.moon) QVERIFY(std::hypot(m.at.x() - at.x(), m.at.y() - at.y()) < 1e-9);
+    ++checked;
+  }
+  QCOMPARE(checked, 12);
+  // Jupiter at the centre.
+  QVERIFY(SameColour(image.pixelColor(size / 2, size / 2), QColor(232, 200, 138)));
+}
+
+void ChartTest::shippedSceneMarkersStandWhereTheirCoordinatesSay() {
+  const std::filesystem::path data = std::filesystem::path(ORVANE_SOURCE_DIR) / "data";
+  if (!std::filesystem::exists(data / "J1.XYZ")) QSKIP("no position files in data/");
+  Ephemeris ephemeris(data.string());
+  TablePlan plan;
+  plan.Satellite = 4;  // J9
+  plan.Start = 2461050.5;
+  const ChartScene scene = ComputeChartScene(ephemeris, plan);
+  const int size = 900;
+  for (const Orientation& o : Orientations()) {
+    ChartView view;
+    view.orientation = o;
+    view.FitRadius(scene.Extent(), QRectF(0, 0, size, size));
+    const QImage image = Render(scene, view, size);
+    const QPointF centre(size / 2.0, size / 2.0);
+    int checked = 0;
+    for (const ChartBody& b : scene.bodies) {
+      const QPointF at = Expected(b.relative.xi, b.relative.eta, o, view.pixelsPerArcsec, centre);
+      // Bodies too close to another one or to Jupiter's disk overlap.
+      bool alone = std::hypot(at.x() - centre.x(), at.y() - centre.y()) > 12;
+      for (const ChartBody& other : scene.bodies) {
+        if (other.moon == b.moon) continue;
+        const QPointF q = Expected(other.relative.xi, other.relative.eta, o, view.pixelsPerArcsec, centre);
+        alone = alone && std::hypot(q.x() - at.x(), q.y() - at.y()) > 12;
+      }
+      if (!alone) continue;
+      const QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+      QVERIFY2(SameColour(image.pixelColor(pixel), MarkerColour(b)), qPrintable(QString::fromStdString(b.label)));
+      ++checked;
+    }
+    QVERIFY2(checked >= 8, qPrintable(QString::number(checked)));
+  }
+}
+
+void ChartTest::pageAndSkyInvertEachOther() {
+  const QRectF page(0, 0, 640, 480);
+  for (const Orientation& o : Orientations()) {
+    ChartView view;
+    view.orientation = o;
+    view.pixelsPerArcsec = 0.37;
+    view.centre = QPointF(-120.0, 75.0);
+    for (const QPointF sky : {QPointF(0, 0), QPointF(300, -40), QPointF(-1000, 2500)}) {
+      const QPointF back = view.ToSky(view.ToPage(sky.x(), sky.y(), page), page);
+      QVERIFY(std::hypot(back.x() - sky.x(), back.y() - sky.y()) < 1e-9);
+    }
+    // The centre of the sky view is the centre of the page.
+    const QPointF c = view.ToPage(-120.0, 75.0, page);
+    QVERIFY(std::hypot(c.x() - 320, c.y() - 240) < 1e-9);
+  }
+}
+
+void ChartTest::zoomKeepsThePointUnderTheMouse() {
+  const QRectF page(0, 0, 500, 500);
+  ChartView view;
+  view.orientation = Orientation::PositionAngle(40);
+  view.pixelsPerArcsec = 0.5;
+  const QPointF mouse(120, 380);
+  const QPointF before = view.ToSky(mouse, page);
+  view.ZoomAbout(1.25, mouse, page);
+  QCOMPARE(view.pixelsPerArcsec, 0.625);
+  const QPointF after = view.ToSky(mouse, page);
+  QVERIFY(std::hypot(after.x() - before.x(), after.y() - before.y()) < 1e-9);
+}
+
+void ChartTest::jupitersDiskIsToScaleAndTurnedByItsPole() {
+  ChartScene scene = SyntheticScene();
+  scene.bodies.clear();
+  scene.polePositionAngle = 25.0;
+  const int size = 400;
+  for (const Orientation& o : Orientations()) {
+    ChartView view;
+    view.orientation = o;
+    view.pixelsPerArcsec = 5.0;  // a disk 100 pixels in radius
+    const QImage image = Render(scene, view, size);
+    const QPointF c(size / 2.0, size / 2.0);
+    const QColor fill(232, 200, 138);
+    auto at = [&](double pa, double r) {
+      const QPointF p = Expected(r * std::sin(pa * kPi / 180), r * std::cos(pa * kPi / 180), o, 5.0, c);
+      return image.pixelColor(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    };
+    // Along the equator (the pole's angle + 90) the disk reaches 20", along
+    // the pole only 18.7": at 19.3" the one is inside, the other outside.
+    QVERIFY(SameColour(at(scene.polePositionAngle + 90.0, 10.0), fill));
+    QVERIFY(SameColour(at(scene.polePositionAngle + 90.0, 19.3), fill));
+    QVERIFY(!SameColour(at(scene.polePositionAngle, 19.3), fill));
+    QVERIFY(!SameColour(at(scene.polePositionAngle + 180.0, 19.3), fill));
+    QVERIFY(!SameColour(at(scene.polePositionAngle + 90.0, 20.6), fill));
+  }
+}
+
+void ChartTest::compassPointsNorthAndEast() {
+  for (const Orientation& o : Orientations()) {
+    ChartView view;
+    view.orientation = o;
+    const QPointF n = view.Direction(0.0), e = view.Direction(90.0);
+    const QPointF en = Expected(0, 1, o, 1.0, QPointF(0, 0)), ee = Expected(1, 0, o, 1.0, QPointF(0, 0));
+    QVERIFY(std::hypot(n.x() - en.x(), n.y() - en.y()) < 1e-12);
+    QVERIFY(std::hypot(e.x() - ee.x(), e.y() - ee.y()) < 1e-12);
+  }
+  ChartView sky;
+  QVERIFY(sky.Direction(0).y() < -0.999);   // north up
+  QVERIFY(sky.Direction(90).x() < -0.999);  // east left
+}
+
+void ChartTest::scaleBarIsRound() {
+  QString text;
+  QCOMPARE(RoundScaleLength(37.0, text), 20.0);
+  QCOMPARE(text, QString("20\""));
+  QCOMPARE(RoundScaleLength(400.0, text), 300.0);
+  QCOMPARE(text, QString("5'"));
+  QCOMPARE(RoundScaleLength(9000.0, text), 7200.0);
+  QCOMPARE(text, QString("2\u00B0"));
+}
+
+// Pixels of the field circle's green within a pixel of a circle of `radius`
+// about `centre`, out of the points tried.
+int GreenOnCircle(const QImage& image, const QPointF& centre, double radius) {
+  int green = 0;
+  for (int k = 0; k < 720; ++k) {
+    const double a = k * kPi / 360.0;
+    bool hit = false;
+    for (double d : {-1.0, 0.0, 1.0}) {
+      const QPoint p(static_cast<int>(std::floor(centre.x() + (radius + d) * std::cos(a))),
+                     static_cast<int>(std::floor(centre.y() + (radius + d) * std::sin(a))));
+      if (!image.rect().contains(p)) continue;
+      const QColor c = image.pixelColor(p);
+      hit = hit || (c.green() > c.red() + 40 && c.green() > c.blue() + 40);
+    }
+    green += hit;
+  }
+  return green;
+}
+
+void ChartTest::fieldCircleIsCentredWhereAsked() {
+  const ChartScene scene = SyntheticScene();  // the chart's satellite is J8
+  const ChartBody* j8 = scene.Body(8);
+  QVERIFY(j8 != nullptr);
+  for (const Orientation& o : {Orientation::Sky(), Orientation::Rotate180(), Orientation::PositionAngle(33)}) {
+    ChartView view;
+    view.orientation = o;
+    view.pixelsPerArcsec = 1.0;
+    view.fieldOfView.shown = true;
+    view.fieldOfView.diameterArcmin = 2.0;  // 60 pixels in radius
+    const QPointF jupiter(300, 300);
+    const QPointF satellite = Expected(j8->relative.xi, j8->relative.eta, o, 1.0, jupiter);
+    view.fieldOfView.onSatellite = false;
+    const QImage onJupiter = Render(scene, view, 600);
+    QVERIFY(GreenOnCircle(onJupiter, jupiter, 60.0) > 250);  // dashed: about half the circle
+    QVERIFY(GreenOnCircle(onJupiter, satellite, 60.0) < 40);
+    QVERIFY(GreenOnCircle(onJupiter, jupiter, 75.0) < 40);
+    view.fieldOfView.onSatellite = true;
+    const QImage onSatellite = Render(scene, view, 600);
+    QVERIFY(GreenOnCircle(onSatellite, satellite, 60.0) > 250);
+    QVERIFY(GreenOnCircle(onSatellite, jupiter, 60.0) < 40);
+    view.fieldOfView.shown = false;
+    QCOMPARE(GreenOnCircle(Render(scene, view, 600), satellite, 60.0), 0);
+  }
+}
+
+void ChartTest::hoverFindsTheBodyAndDescribesIt() {
+  const ChartScene scene = SyntheticScene();
+  ChartView view;
+  view.pixelsPerArcsec = 1.3;
+  const QRectF page(0, 0, 600, 600);
+  const ChartBody& b = scene.bodies[5];
+  const QPointF at = view.ToPage(b.relative.xi, b.relative.eta, page);
+  QCOMPARE(BodyAt(scene, view, page, at + QPointF(3, -2)), b.moon);
+  QCOMPARE(BodyAt(scene, view, page, at + QPointF(30, 30)), 0);
+  QCOMPARE(BodyAt(scene, view, page, QPointF(300, 300)), -1);
+  const QString text = DescribeBody(scene, b.moon);
+  QVERIFY(text.contains(QString::fromStdString(b.label)));
+  QVERIFY(text.contains(QString::number(b.relative.xi, 'f', 2)));
+  QVERIFY(text.contains(QString::number(b.relative.eta, 'f', 2)));
+  QVERIFY(text.contains(QString::number(b.relative.separation, 'f', 2)));
+  QVERIFY(text.contains(QString::number(b.relative.positionAngle, 'f', 2)));
+}
+
+void ChartTest::orientationTextsReadBack() {
+  for (const Orientation& o : Orientations()) {
+    Orientation back;
+    QVERIFY(Orientation::Parse(o.Text(), back));
+    QCOMPARE(back.upPositionAngle, o.upPositionAngle);
+    QCOMPARE(back.mirrored, o.mirrored);
+  }
+  Orientation x;
+  QVERIFY(!Orientation::Parse("north", x));
+  QVERIFY(!Orientation::Parse("", x));
+  QVERIFY(!Orientation::Parse("nan", x));
+  QVERIFY(!Orientation::Parse("1e9", x));
+}
+
+void ChartTest::filesAreWhatTheyClaim() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  ChartScene scene = SyntheticScene();
+  ChartView view;
+  view.pixelsPerArcsec = 1.0;
+  QString error;
+  // PNG: the size asked, the markers where they belong at that size.
+  const QString png = dir.filePath("chart.png");
+  QVERIFY2(WriteChartFile(png, FileFormat::Png, 480, scene, view, error), qPrintable(error));
+  const QImage image(png);
+  QCOMPARE(image.size(), QSize(480, 480));
+  const ChartBody& b = scene.bodies[6];
+  const QPointF at = Expected(b.relative.xi, b.relative.eta, view.orientation, 1.0, QPointF(240, 240));
+  QVERIFY(SameColour(image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y())), MarkerColour(b)));
+  // SVG: well-formed XML with an svg root of the size asked, which Qt SVG
+  // renders, holding the labels.
+  const QString svg = dir.filePath("chart.svg");
+  QVERIFY2(WriteChartFile(svg, FileFormat::Svg, 480, scene, view, error), qPrintable(error));
+  QFile f(svg);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QXmlStreamReader xml(bytes);
+  QString root;
+  int texts = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      if (root.isEmpty()) root = xml.name().toString();
+      if (xml.name() == QLatin1String("text")) ++texts;
+    }
+  }
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QCOMPARE(root, QString("svg"));
+  QVERIFY(texts >= 12);
+  QVERIFY(bytes.contains("J8 Pasiphae"));
+  QSvgRenderer renderer(svg);
+  QVERIFY(renderer.isValid());
+  QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 480, 480));
+  // PDF: a PDF document of one page.
+  const QString pdf = dir.filePath("chart.pdf");
+  QVERIFY2(WriteChartFile(pdf, FileFormat::Pdf, 480, scene, view, error), qPrintable(error));
+  QFile p(pdf);
+  QVERIFY(p.open(QIODevice::ReadOnly));
+  const QByteArray head = p.read(5);
+  QCOMPARE(head, QByteArray("%PDF-"));
+  QVERIFY(p.size() > 1000);
+  FileFormat format;
+  QVERIFY(FormatOfPath("A.SVG", format));
+  QVERIFY(format == FileFormat::Svg);
+  QVERIFY(!FormatOfPath("a.jpg", format));
+}
+
+void ChartTest::unwritableFileIsAnError() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("missing/dir/chart.png");
+  QString error;
+  QVERIFY(!WriteChartFile(path, FileFormat::Png, 200, SyntheticScene(), ChartView(), error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(ChartTest)
+#include "chart_test.moc"

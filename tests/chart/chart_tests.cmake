@@ -1,0 +1,10 @@
+# The chart's drawing and files (Qt Test, offscreen: no display needed).
+if(TARGET orvane_chart)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test Svg)
+  add_executable(chart_test ${CMAKE_CURRENT_LIST_DIR}/chart_test.cpp)
+  set_target_properties(chart_test PROPERTIES AUTOMOC ON)
+  target_link_libraries(chart_test PRIVATE orvane_chart Qt6::Test Qt6::Svg)
+  target_compile_definitions(chart_test PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_test(NAME chart COMMAND chart_test)
+  set_tests_properties(chart PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()

@@ -1,0 +1,86 @@
+#!/bin/bash
+# orvane-table --relative and --chart on the shipped position files:
+# the options' errors, the four CSV columns, and the pictures written
+# without a display (the plain table needs none either).
+#   orvane_table_chart.sh ORVANE_TABLE DATA_DIR WORK_DIR
+set -u
+table=$1
+data=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Exit status and standard error of a run.
+expect_error() {
+  local want=$1 text=$2
+  shift 2
+  "$table" --data "$data" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$* exited $got, not $want"
+  grep -qF -- "$text" "$work/err" || fail "$*: no \"$text\" in: $(cat "$work/err")"
+}
+
+expect_error 2 "--relative needs --csv" --relative
+expect_error 2 "--chart: expected a file name ending in .svg, .png or .pdf" --chart "$work/c.gif"
+expect_error 2 "--orientation: expected sky, mirror, rotate180 or a position angle in degrees" \
+  --chart "$work/c.png" --orientation up
+expect_error 2 "--chart-size and --orientation need --chart" --orientation sky
+expect_error 2 "--chart-size: expected a number of pixels from 100 to 10000" --chart "$work/c.png" --chart-size 12
+expect_error 2 "--chart writes a picture, not a table" --chart "$work/c.png" --csv
+[ -e "$work/c.png" ] && fail "a refused command line wrote a file"
+
+# The CSV with the relative columns: 11 fields, the separation about the
+# length of (xi, eta), the position angle that of (xi, eta).
+env -u DISPLAY QT_QPA_PLATFORM=xcb "$table" --data "$data" --csv --relative --satellite J11 \
+  --start "01/03/2026 00:00:00.00" --end "03/03/2026 00:00:00.00" --step "0 06:00:00.00" --topocentric \
+  >"$work/rel.csv" 2>"$work/err" || fail "--csv --relative failed: $(cat "$work/err")"
+head -1 "$work/rel.csv" | tr -d '\r' | grep -qx \
+  "date,time,jd,ra_hours,dec_degrees,jovicentric_distance_au,distance_au,xi_arcsec,eta_arcsec,separation_arcsec,position_angle_deg" ||
+  fail "CSV heading: $(head -1 "$work/rel.csv")"
+rows=$(tail -n +2 "$work/rel.csv" | wc -l)
+[ "$rows" -eq 8 ] || fail "$rows rows, not 8"
+tail -n +2 "$work/rel.csv" | tr -d '\r' | awk -F, '
+  NF != 11 { print "FAIL: row with " NF " fields"; bad = 1; next }
+  {
+    r = sqrt($8 * $8 + $9 * $9); s = $10
+    if (s < 60 || (r - s) / s > 1e-3 || (r - s) / s < 0) { print "FAIL: separation " s " for xi, eta " $8 ", " $9; bad = 1 }
+    pa = atan2($8, $9) * 180 / 3.14159265358979; if (pa < 0) pa += 360
+    d = pa - $11; if (d < 0) d = -d; if (d > 180) d = 360 - d
+    if (d > 1e-6) { print "FAIL: position angle " $11 " for " pa; bad = 1 }
+  }
+  END { exit bad }' || failures=$((failures + 1))
+# The same bytes on several threads.
+"$table" --data "$data" --csv --relative --satellite J11 --start "01/03/2026 00:00:00.00" \
+  --end "03/03/2026 00:00:00.00" --step "0 06:00:00.00" --topocentric --jobs 1 | cmp -s - "$work/rel.csv" ||
+  fail "--relative on one thread differs from several"
+# Without --relative the rows are those of before, column for column.
+"$table" --data "$data" --csv --satellite J11 --start "01/03/2026 00:00:00.00" --end "03/03/2026 00:00:00.00" \
+  --step "0 06:00:00.00" --topocentric | tr -d '\r' | tail -n +2 >"$work/plain.csv"
+tail -n +2 "$work/rel.csv" | tr -d '\r' | cut -d, -f1-7 | cmp -s - "$work/plain.csv" ||
+  fail "--relative changed the first seven columns"
+
+# Pictures, with no display at all.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$table" --data "$data" --chart "$work/c.png" --chart-size 321 \
+  --start "01/03/2026 00:00:00.00" --end "31/03/2026 00:00:00.00" --step "1 00:00:00.00" >"$work/out" 2>"$work/err" ||
+  fail "--chart PNG failed: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "--chart printed a table"
+[ "$(head -c 8 "$work/c.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "c.png is not a PNG"
+[ "$(png_size "$work/c.png")" = "321x321" ] || fail "c.png is $(png_size "$work/c.png"), not 321x321"
+for o in sky mirror rotate180 37.5; do
+  env -u DISPLAY "$table" --data "$data" --chart "$work/c-$o.svg" --orientation "$o" --satellite J13 2>"$work/err" ||
+    fail "--chart SVG ($o) failed: $(cat "$work/err")"
+  head -c 200 "$work/c-$o.svg" | grep -q "<svg" || fail "c-$o.svg does not begin an SVG"
+  tail -c 20 "$work/c-$o.svg" | grep -q "</svg>" || fail "c-$o.svg does not end an SVG"
+  grep -q "J13 Leda" "$work/c-$o.svg" || fail "c-$o.svg has no label of J13"
+done
+cmp -s "$work/c-sky.svg" "$work/c-mirror.svg" && fail "mirror drew the sky orientation"
+env -u DISPLAY "$table" --data "$data" --chart "$work/c.pdf" 2>"$work/err" || fail "--chart PDF failed: $(cat "$work/err")"
+[ "$(head -c 5 "$work/c.pdf")" = "%PDF-" ] || fail "c.pdf is not a PDF"
+# A file that cannot be written: an error naming it, status 1.
+expect_error 1 "$work/no/such/dir/c.png" --chart "$work/no/such/dir/c.png"
+
+if [ "$failures" -eq 0 ]; then echo "orvane-table chart and relative: all passed"; exit 0; fi
+echo "$failures failed"
+exit 1
