@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/ephemeris/satellites.h"
 #include "series_fit.h"
 #include "xyz_writer.h"
 
@@ -31,7 +32,7 @@ void CheckMoon(int moon) {
 
 int GalileanMoonOfFile(const std::string& fileName) {
   for (int moon = 1; moon <= 4; ++moon)
-    if (fileName == "J" + std::to_string(moon) + ".XYZ") return moon;
+    if (fileName == orvane::MoonFileName(moon)) return moon;
   return 0;
 }
 
