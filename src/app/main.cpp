@@ -32,11 +32,7 @@ const char* const kHelp =
     "start with exit status 1.\n";
 
 const char* const kVersion =
-    "orvane (Orvane) " ORVANE_VERSION "\n"
-    "Copyright (C) 2026 The Orvane developers.\n"
-    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+    "orvane (Orvane) " ORVANE_VERSION "\n" ORVANE_GPL_NOTICE;
 
 }  // namespace
 

@@ -43,11 +43,6 @@ const char* const kTextFilter = "Text Files (*.txt) | *.txt | All Files (*.*) | 
 
 QSettings ProgramSettings() { return QSettings(QStringLiteral("Orvane"), QStringLiteral("Orvane")); }
 
-std::string Latin1(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
 // The lines before the table's instants, kept until it is known where they go.
 class HeadSink : public EphemerisSink {
  public:
@@ -142,17 +137,7 @@ void TEditForm::BuildGoStatus() {
 void TEditForm::calculclick() {
   // One Go at a time in a window.
   if (goWorker_) return;
-  GoParameters p;
-  p.Satellite = CheckedSatellite();
-  p.UniversalTime = UniversalTime1->isChecked();
-  p.Topocentric = Topocentric1->isChecked();
-  p.SiteName = Latin1(name->text());
-  p.SiteLongitude = Latin1(longt->text());
-  p.SiteRhoSinPhi = Latin1(sinro->text());
-  p.SiteRhoCosPhi = Latin1(cosro->text());
-  p.LabelDeb = Latin1(LabelDeb->text());
-  p.LabelFin = Latin1(LabelFin->text());
-  p.Labelpas = Latin1(Labelpas->text());
+  const GoParameters p = WindowParameters();
   GoStatus->hide();
 
   // The satellite switched, the settings stored and the lines before the

@@ -181,12 +181,7 @@ const char* UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("orvane-table (Orvane) ") + ORVANE_VERSION +
-         "\n"
-         "Copyright (C) 2026 The Orvane developers.\n"
-         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  return "orvane-table (Orvane) " ORVANE_VERSION "\n" ORVANE_GPL_NOTICE;
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
