@@ -237,8 +237,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const std::string v = value();
       if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
         throw UsageError{"--jobs: expected a number of threads from 1 to 9999, got " + Shown(v)};
-      // More threads than cores would only hold more parsed blocks (each
-      // thread reads its own, about 1 MB over the whole span).
+      // More threads than cores would not go faster.
       options.jobs = std::min(std::stoi(v), cores > 0 ? static_cast<int>(cores) : 1);
     } else if (a == "--data") {
       options.dataDirectory = value();

@@ -488,7 +488,7 @@ void PositionFile::CheckPlace(const PositionBlock& block, int b) const {
   const std::string where = name_ + ", block " + std::to_string(b);
   if (!(block.Length > 0) || !std::isfinite(block.Length))
     throw FormatError(where + ": a file of consecutive blocks needs a block length above 0");
-  const double length = b == 0 ? block.Length : blocks_[0].Length;
+  const double length = b == 0 ? block.Length : blocks_[0]->Length;
   if (block.Length != length)
     throw FormatError(where + ": length " + Days(block.Length) + " days differs from block 0's " + Days(length));
   // Block b begins b lengths after the first date: a block missing, repeated
@@ -507,10 +507,10 @@ const PositionBlock& PositionFile::BlockAt(int b) {
     const int number = static_cast<int>(blocks_.size());
     PositionBlock block = ParseBlock(pos, number);
     if (index_ == 2 || index_ == 4) CheckPlace(block, number);
-    blocks_.push_back(std::move(block));
+    blocks_.push_back(std::make_shared<const PositionBlock>(std::move(block)));
     next_ = pos;
   }
-  return blocks_[static_cast<size_t>(b)];
+  return *blocks_[static_cast<size_t>(b)];
 }
 
 void PositionFile::CheckSpan(const PositionBlock& block, int b, double t) const {
@@ -536,7 +536,7 @@ void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
   }
   if (!loaded_) throw IoError(IoFileNotOpen);
   if (index_ == 2 || index_ == 4) {
-    const double length = blocks_[static_cast<size_t>(current_)].Length;
+    const double length = blocks_[static_cast<size_t>(current_)]->Length;
     if (!(length > 0) || !std::isfinite(length))
       throw FormatError(name_ + ", block " + std::to_string(current_) +
                         ": a file of consecutive blocks needs a block length above 0");
@@ -549,7 +549,7 @@ void PositionFile::Evaluate(double t, double xyz[3], bool& fresh) {
       current_ = b;
     }
   }
-  const PositionBlock& block = blocks_[static_cast<size_t>(current_)];
+  const PositionBlock& block = *blocks_[static_cast<size_t>(current_)];
   CheckSpan(block, current_, t);
   EvaluateBlock(block, t, xyz);
 }

@@ -67,9 +67,9 @@ void ShareSines(PositionBlock& block);
 void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]);
 
 // One open position file with its parsed blocks and the evaluator's place.
-// Copies share the file's text, which never changes once read, and each
-// keeps its own parsed blocks: a copy per thread is cheap, and one object is
-// used by one thread at a time.
+// Copies share the file's text and the blocks parsed before the copy, which
+// never change once read; each copy parses further blocks into its own list.
+// A copy per thread is cheap, and one object is used by one thread at a time.
 class PositionFile {
  public:
   // Opens `path` for file index 1..4, which sets the validity interval and
@@ -97,7 +97,7 @@ class PositionFile {
   int CurrentBlockIndex() const { return current_; }
   // Blocks parsed from the text since the file was opened.
   size_t BlocksParsed() const { return blocks_.size(); }
-  const PositionBlock* CurrentBlock() const { return loaded_ ? &blocks_[static_cast<size_t>(current_)] : nullptr; }
+  const PositionBlock* CurrentBlock() const { return loaded_ ? blocks_[static_cast<size_t>(current_)].get() : nullptr; }
   const std::string& Name() const { return name_; }
   int FileIndex() const { return index_; }
 
@@ -117,7 +117,9 @@ class PositionFile {
   std::shared_ptr<const std::string> content_;
   size_t end_ = 0;   // where the text ends for the reader (its first Ctrl-Z)
   size_t next_ = 0;  // where the first unparsed block begins
-  std::vector<PositionBlock> blocks_;
+  // Parsed blocks never change: a copy of the file shares those parsed
+  // before it was made and parses the next ones into its own list.
+  std::vector<std::shared_ptr<const PositionBlock>> blocks_;
   int current_ = 0;
   bool loaded_ = false;  // a block is in memory
 };

@@ -13,8 +13,21 @@ ParallelTable::ParallelTable(const Ephemeris& ephemeris, const TablePlan& plan, 
   if (jobs < 1) jobs = 1;
   // Two chunks a thread in flight: one being computed, one waiting.
   ring_.resize(static_cast<size_t>(2 * jobs + 1));
+  // The blocks of the table's span read once here rather than once a
+  // thread: the copies share them (instants at both ends read every block
+  // between, the files being read forward). What those instants throw, the
+  // threads computing them throw again in their place.
+  Ephemeris shared = ephemeris;
+  const long count = plan_.Count();
+  for (long n : {0L, count - 1}) {
+    if (count == 0) break;
+    try {
+      ComputeInstant(shared, plan_, plan_.InstantAt(n));
+    } catch (...) {
+    }
+  }
   threads_.reserve(static_cast<size_t>(jobs));
-  for (int j = 0; j < jobs; ++j) threads_.emplace_back(&ParallelTable::Work, this, ephemeris);
+  for (int j = 0; j < jobs; ++j) threads_.emplace_back(&ParallelTable::Work, this, shared);
 }
 
 ParallelTable::~ParallelTable() {
