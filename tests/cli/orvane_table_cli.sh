@@ -195,6 +195,10 @@ expect long-site-name 0 out "Location :" -- --data "$D" --topocentric --site-nam
 [ "$(grep -a '^Location :' "$WORK/out" | tr -d '\r')" = "Location :$(printf 'N%.0s' $(seq 255))" ] ||
   fail "long-site-name: $(grep -a '^Location :' "$WORK/out" | wc -c) bytes"
 
+# --- A site name is one line: control characters are refused.
+expect site-name-newline 2 err "--site-name" -- --data "$D" --topocentric --site-name $'Paris\nLocation :Nowhere'
+expect site-name-tab 2 err "control character" -- --data "$D" --topocentric --site-name $'Par\tis'
+
 # --- A data directory that is not there: a usage error naming it.
 expect missing-data-directory 2 err '--data: no directory "'"$WORK"'/nowhere"' -- --data "$WORK/nowhere"
 expect data-is-a-file 2 err 'is not a directory' -- --data "$D/EMB.XYZ"

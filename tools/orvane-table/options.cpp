@@ -279,6 +279,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       // Texts hold at most 255 characters: the site dialog gives no longer
       // name, and the Location line shows no more.
       go.SiteName = value().substr(0, 255);
+      // The site dialog's field holds one line: a line end or another
+      // control character would split or garble the Location line.
+      for (char c : go.SiteName)
+        if (static_cast<unsigned char>(c) < 32 || c == '\x7f')
+          throw UsageError{"--site-name: " + Shown(go.SiteName) + " holds a control character"};
       siteOption = true;
     } else {
       throw UsageError{"unknown option " + Shown(a) + " (see --help)"};
