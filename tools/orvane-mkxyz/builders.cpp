@@ -239,6 +239,28 @@ void MeasureFile(const std::string& path, int fileIndex, const SourceFn& source,
   f.Close();
 }
 
+void WriteFittedBlocks(const std::string& path, const std::vector<orvane::PositionBlock>& blocks,
+                       const std::string& name, FileFigures& fig) {
+  // Limits of the format.
+  for (const auto& blk : blocks)
+    for (const auto& c : blk.Coordinate) {
+      const int terms = c.TermCount[0] + c.TermCount[1] + c.TermCount[2];
+      if (terms > orvane::TermCapacity || c.Degree > orvane::MaxDegree || blk.HighestGroup > orvane::MaxGroup)
+        throw std::runtime_error(name + ": a block exceeds the format's limits");
+    }
+  fig.bytes = WritePositionFile(path, blocks, name.substr(0, name.find('.')));
+  fig.blocks = static_cast<int>(blocks.size());
+  fig.termsMin = 1 << 30;
+  double sum = 0;
+  for (const auto& blk : blocks) {
+    const int t = TermsPerCoordinate(blk);
+    fig.termsMin = std::min(fig.termsMin, t);
+    fig.termsMax = std::max(fig.termsMax, t);
+    sum += t;
+  }
+  fig.termsMean = sum / static_cast<double>(blocks.size());
+}
+
 FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::string& path,
                       const SourceFn& offsetSource) {
   const auto began = std::chrono::steady_clock::now();
@@ -445,26 +467,7 @@ FileFigures BuildFile(const FileSettings& s, const SourceFn& source, const std::
                           " days before fitting");
   }
 
-  // Limits of the format.
-  for (const auto& blk : blocks)
-    for (const auto& c : blk.Coordinate) {
-      const int terms = c.TermCount[0] + c.TermCount[1] + c.TermCount[2];
-      if (terms > orvane::TermCapacity || c.Degree > orvane::MaxDegree || blk.HighestGroup > orvane::MaxGroup)
-        throw std::runtime_error(s.name + ": a block exceeds the format's limits");
-    }
-
-  std::string label = s.name.substr(0, s.name.find('.'));
-  fig.bytes = WritePositionFile(path, blocks, label);
-  fig.blocks = static_cast<int>(blocks.size());
-  fig.termsMin = 1 << 30;
-  double sum = 0;
-  for (const auto& blk : blocks) {
-    const int t = TermsPerCoordinate(blk);
-    fig.termsMin = std::min(fig.termsMin, t);
-    fig.termsMax = std::max(fig.termsMax, t);
-    sum += t;
-  }
-  fig.termsMean = sum / static_cast<double>(blocks.size());
+  WriteFittedBlocks(path, blocks, s.name, fig);
 
   // Read back: first and last valid dates, both sides of every boundary.
   std::vector<double> edges;

@@ -77,6 +77,12 @@ int BlocksNeeded(int fileIndex, double length);
 // The span a file's source must cover.
 void SourceSpan(int fileIndex, double length, double& lo, double& hi);
 
+// Checks the blocks against the format's limits, writes them to `path`
+// (labelled with the name before its extension) and fills the figures of
+// their size: bytes, blocks, terms a coordinate.
+void WriteFittedBlocks(const std::string& path, const std::vector<orvane::PositionBlock>& blocks,
+                       const std::string& name, FileFigures& fig);
+
 // Fits every block of a file from `source` and writes it to `path`; then reads
 // it back with orvane::PositionFile, evaluates it at its first and last valid
 // dates, at both sides of every block boundary and on the check grid, and

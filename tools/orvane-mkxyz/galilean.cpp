@@ -167,22 +167,7 @@ FileFigures BuildGalileanFile(const FileSettings& s, const SourceFn& source, con
   }
   RunParallel(std::move(tasks), threads);
 
-  for (const auto& blk : blocks)
-    for (const auto& c : blk.Coordinate)
-      if (c.TermCount[0] + c.TermCount[1] + c.TermCount[2] > orvane::TermCapacity || c.Degree > orvane::MaxDegree ||
-          blk.HighestGroup > orvane::MaxGroup)
-        throw std::runtime_error(s.name + ": a block exceeds the format's limits");
-  fig.bytes = WritePositionFile(path, blocks, s.name.substr(0, s.name.find('.')));
-  fig.blocks = n;
-  fig.termsMin = 1 << 30;
-  double sum = 0;
-  for (const auto& blk : blocks) {
-    const int t = TermsPerCoordinate(blk);
-    fig.termsMin = std::min(fig.termsMin, t);
-    fig.termsMax = std::max(fig.termsMax, t);
-    sum += t;
-  }
-  fig.termsMean = sum / n;
+  WriteFittedBlocks(path, blocks, s.name, fig);
 
   std::vector<double> times;
   for (const auto& bt : blockTimes) times.insert(times.end(), bt.begin(), bt.end());
