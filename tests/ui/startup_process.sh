@@ -16,8 +16,10 @@ work=$4
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
 
+# -noreset: the server must not reset when the first program's last window
+# goes, or the second program may find no display to connect to.
 if [ -z "${DISPLAY:-}" ] || [ "${STARTUP_UNDER_XVFB:-}" != 1 ]; then
-  STARTUP_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+  STARTUP_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb
 
@@ -67,7 +69,14 @@ chmod u+w "$work/data/coorsat.db"
 cd "$work/data"
 "$orvane" 2>"$work/stderr2.txt" &
 pid=$!
-frame=$(find_window "^Orvane$") || { kill $pid; fail "no frame window"; }
+frame=$(find_window "^Orvane$") || {
+  if kill -0 $pid 2>/dev/null; then
+    kill $pid
+    fail "no frame window after 15 s; standard error: $(cat "$work/stderr2.txt")"
+  fi
+  wait $pid
+  fail "the program ended with status $? before showing its frame; standard error: $(cat "$work/stderr2.txt")"
+}
 check_caption "$frame" "Orvane"
 [ -z "$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null)" ] || fail "a document window is open at start"
 # Each key waits for the one before to take effect (a busy machine is slow).
