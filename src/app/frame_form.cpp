@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/mdi.h"
 #include "app/about_box.h"
 #include "app/program_icon.h"
 #include "core/state/run_state.h"
@@ -32,10 +33,7 @@ namespace {
 const char* const kFileFilter = "Text Files (*.txt) | *.txt | All Files (*.*) | *.*";
 
 QAction* Item(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut = {}) {
-  QAction* action = menu->addAction(QString::fromLatin1(caption));
-  action->setObjectName(QString::fromLatin1(objectName));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
+  return platform::AddMenuItem(menu, objectName, caption, shortcut);
 }
 }  // namespace
 

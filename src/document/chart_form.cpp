@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/mdi.h"
 #include "app/frame_form.h"
 #include "chart/chart_file.h"
 #include "chart/chart_renderer.h"
@@ -53,10 +54,7 @@ Ephemeris& ChartEphemeris() {
 }
 
 QAction* Item(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut = {}) {
-  QAction* action = menu->addAction(QString::fromLatin1(caption));
-  action->setObjectName(QString::fromLatin1(objectName));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
+  return platform::AddMenuItem(menu, objectName, caption, shortcut);
 }
 
 }  // namespace

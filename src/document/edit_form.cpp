@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "platform/mdi.h"
 #include "core/state/run_state.h"
 #include "core/table/ephemeris_table.h"
 #include "platform/elided_label.h"
@@ -49,10 +50,7 @@ QFont MemoFont() {
 }
 
 QAction* Item(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut = {}) {
-  QAction* action = menu->addAction(QString::fromLatin1(caption));
-  action->setObjectName(QString::fromLatin1(objectName));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
+  return platform::AddMenuItem(menu, objectName, caption, shortcut);
 }
 
 QMenu* Menu(QWidget* owner, const char* objectName, const char* caption) {

@@ -1,6 +1,8 @@
 #include "platform/mdi.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -10,6 +12,18 @@
 #include <cmath>
 
 namespace orvane::platform {
+
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut) {
+  QAction* action = AddMenuItem(menu, objectName, caption);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(objectName));
+  return action;
+}
 
 QList<MenuBarItem> MergeMenuItems(const QList<MenuBarItem>& frame, const QList<MenuBarItem>& child) {
   QList<MenuBarItem> merged;

@@ -5,6 +5,8 @@
 #include <QList>
 
 class QAction;
+class QKeySequence;
+class QMenu;
 class QMdiArea;
 class QMenuBar;
 class QRect;
@@ -33,6 +35,11 @@ class MenuOwner {
 // places, all in group order (frame entries before child entries of the
 // same group only where the child has none of it).
 QList<MenuBarItem> MergeMenuItems(const QList<MenuBarItem>& frame, const QList<MenuBarItem>& child);
+
+// Adds to `menu` a command with the form's component name and caption (an
+// ampersand before its mnemonic) and, when given, its shortcut.
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& shortcut);
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption);
 
 // Clears the bar and fills it with the entries (the menus themselves stay
 // with their owners).
