@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "core/datetime/dates.h"
+#include "core/ephemeris/satellites.h"
 #include "core/ephemeris/sky_uncertainty.h"
 #include "core/ephemeris/uncertainty.h"
 #include "core/observations/observations.h"
 #include "numbers.h"
+#include "safe_files.h"
 
 namespace mkxyz {
 
@@ -244,14 +246,11 @@ std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& 
   return out;
 }
 
-SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vector<const SatelliteContext*>& variants,
-                                   const std::vector<State>& variantStates, const OsculatingElements& el,
-                                   const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
-                                   const FitSettings& settings, double first, double last) {
-  SatelliteSigma out;
-  out.satellite = fit.satellite;
-  out.name = fit.name;
-  const CovarianceParts parts = CovariancePartsOf(ctx, el, fit, geometry, settings);
+ScaledCovariance ScaledCovarianceOf(const SatelliteContext& ctx, const OsculatingElements& el, const OrbitFit& fit,
+                                    const std::vector<ObservationGeometry>& geometry, const FitSettings& settings) {
+  ScaledCovariance out;
+  out.parts = CovariancePartsOf(ctx, el, fit, geometry, settings);
+  const CovarianceParts& parts = out.parts;
   const double tol = settings.tolerance;
 
   // Leave nights out: the kept observations' nights in date order, dealt to the folds.
@@ -288,7 +287,7 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
     }
     out.foldNights.push_back(nights);
     if (nights == 0) continue;
-    const OrbitFit part = FitOrbit(ctx, el, list, geo, quick);
+    const OrbitFit part = FitOrbitFrom(ctx, el, fit.priorUsed, list, geo, quick);
     Vector6 dx;
     for (int q = 0; q < 6; ++q) dx(q) = part.fitted[q] - fit.fitted[q];
     const CovarianceParts diff = LeaveOutDifference(ctx, el, fit, geometry, leftOut, settings);
@@ -321,14 +320,27 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   out.rmsZ = countZ ? std::sqrt(sumZ2 / countZ) : 0.0;
   out.nightFactor = std::max(1.0, out.rmsZ);
 
-  // The prior's own error: the fit's shift from the prior against its covariance.
-  const Vector6 sp = (Vector6() << settings.priorPositionKm, settings.priorPositionKm, settings.priorPositionKm,
-                      settings.priorVelocityKmPerDay, settings.priorVelocityKmPerDay, settings.priorVelocityKmPerDay)
-                         .finished();
+  // The prior's own error: the fit's shift from the prior against its
+  // covariance, in the prior's units (its sigma a component for the
+  // builder's diagonal prior; L^-1 for a full covariance L L^T).
+  const FitPrior& prior = fit.priorUsed;
   Vector6 shift;
-  for (int q = 0; q < 6; ++q) shift(q) = (fit.fitted[q] - fit.prior[q]) / sp(q);
-  const Matrix6 unscale = sp.cwiseInverse().asDiagonal();
-  const Matrix6 dataU = unscale * parts.data * unscale, priorU = unscale * parts.shiftByPrior * unscale;
+  Matrix6 dataU, priorU;
+  if (prior.diagonal) {
+    const Vector6 sp = prior.root.diagonal();
+    for (int q = 0; q < 6; ++q) shift(q) = (fit.fitted[q] - fit.prior[q]) / sp(q);
+    const Matrix6 unscale = sp.cwiseInverse().asDiagonal();
+    dataU = unscale * parts.data * unscale;
+    priorU = unscale * parts.shiftByPrior * unscale;
+  } else {
+    const auto l = prior.root.triangularView<Eigen::Lower>();
+    for (int q = 0; q < 6; ++q) shift(q) = fit.fitted[q] - fit.prior[q];
+    shift = l.solve(shift);
+    const Matrix6 half = l.solve(parts.data);
+    dataU = l.solve(Matrix6(half.transpose()));
+    const Matrix6 halfPrior = l.solve(parts.shiftByPrior);
+    priorU = l.solve(Matrix6(halfPrior.transpose()));
+  }
   const double f2 = out.nightFactor * out.nightFactor;
   auto chi2 = [&](double k) {
     const Matrix6 c = f2 * dataU + k * k * priorU;
@@ -342,6 +354,21 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   const double k = std::sqrt(std::max(1.0, k2));
   out.priorFactor = k;
   out.epochCovariance = f2 * parts.data + k * k * parts.prior;
+  return out;
+}
+
+SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vector<const SatelliteContext*>& variants,
+                                   const std::vector<State>& variantStates, const OsculatingElements& el,
+                                   const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
+                                   const FitSettings& settings, double first, double last, const std::string& madeBy) {
+  SatelliteSigma out;
+  static_cast<ScaledCovariance&>(out) = ScaledCovarianceOf(ctx, el, fit, geometry, settings);
+  out.satellite = fit.satellite;
+  out.name = fit.name;
+  const CovarianceParts& parts = out.parts;
+  const double tol = settings.tolerance;
+  std::vector<double> dateJd;
+  for (const auto& d : LeaveOutDates(el.epoch)) dateJd.push_back(d.second);
 
   // The grid: the coarsest step (a fraction of the period) whose file, read
   // back (its three significant digits and cubic interpolation), stays
@@ -357,7 +384,7 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
     const auto nodes = SigmaNodes(ctx, variants, variantStates, fit.fitted, el.epoch, out.epochCovariance, nodesJd, tol);
     const auto check = SigmaNodes(ctx, variants, variantStates, fit.fitted, el.epoch, out.epochCovariance, mids, tol);
     std::vector<std::string> comments = {
-        "1-sigma error of the position relative to Jupiter's centre, made by orvane-mkxyz from the orbit fit",
+        "1-sigma error of the position relative to Jupiter's centre, made by " + madeBy,
         "seen from the Earth's centre; nodes: days since the node before (TT), the error ellipse's semi-axes",
         "(mas) and position angle (degrees, north through east), sigma of the distance (km), evenly in true",
         "anomaly; data/README.md gives the rest",
@@ -411,6 +438,16 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
             orvane::UncertaintyOfSky(quoted[d].values[0], quoted[d].values[1], quoted[d].values[2], quoted[d].values[3])
                 .majorArcsec;
   return out;
+}
+
+void WriteUncertaintyFile(const std::string& path, const SatelliteSigma& sigma) {
+  ReplaceFile(path, sigma.text, [&](const std::string& written) {
+    const std::string back = ReadInputFile(written);
+    if (back != sigma.text) throw std::runtime_error("the uncertainty file does not read back as written");
+    const orvane::UncertaintyFile file = orvane::UncertaintyFile::Parse(back, written);
+    if (orvane::MoonName(file.Moon()) != sigma.satellite || file.Count() != sigma.nodes)
+      throw std::runtime_error("the uncertainty file reads back as another satellite's or with other nodes");
+  });
 }
 
 }  // namespace mkxyz
