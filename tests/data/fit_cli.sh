@@ -77,7 +77,8 @@ for f in "$WORK"/data/*; do
     *) cmp -s "$f" "$WORK/out/$name" || fail "$name is not the copy of --data's" ;;
   esac
 done
-expected=$(ls -A "$WORK/data" | wc -l)
+# ... and the residual plots' folder.
+expected=$(($(ls -A "$WORK/data" | wc -l) + 1))
 [ "$(ls -A "$WORK/out" | wc -l)" -eq "$expected" ] || fail "--out holds other files: $(ls -A "$WORK/out")"
 grep -q $'^J13\t[0-9.]*\trefit\t' "$WORK/out/satellite-states.tsv" || fail "the state of J13 is not the refit's"
 grep -q $'^J6\t[0-9.]*\tfit\t' "$WORK/out/satellite-states.tsv" || fail "the state of J6 is not kept"
@@ -85,6 +86,14 @@ has report out/FIT-REPORT.md "| J13 Leda | all | $good | 0 |"
 has report out/FIT-REPORT.md "| J13 | 2048-07-01 |"
 has report out/FIT-REPORT.md "scaled covariance f^2 data + k^2 prior"
 has report out/FIT-REPORT.md "## The new uncertainty files"
+# The residual plots before and after, PNG pictures the report shows.
+for when in before after; do
+  plot="$WORK/out/refit-plots/J13-$when.png"
+  head -c 8 "$plot" 2>/dev/null | cmp -s - <(printf '\x89PNG\r\n\x1a\n') || fail "$plot is not a PNG"
+  has plots out/FIT-REPORT.md "(refit-plots/J13-$when.png)"
+done
+[ "$(ls -A "$WORK/out/refit-plots" | wc -l)" -eq 2 ] || fail "refit-plots holds $(ls -A "$WORK/out/refit-plots")"
+cmp -s "$WORK/out/refit-plots/J13-before.png" "$WORK/out/refit-plots/J13-after.png" && fail "the plots before and after are the same"
 grep -q "made by orvane-fit from the refit" "$WORK/out/J13.SIG" || fail "J13.SIG is not the refit's: $(head -4 "$WORK/out/J13.SIG")"
 
 # orvane-table --uncertainty reads the new J13.SIG: four finite sigma

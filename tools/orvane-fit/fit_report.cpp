@@ -106,6 +106,15 @@ std::string ReportMarkdown(const Options& o, const RunResult& result) {
            Fixed(d.sigma.skyArcsec, 3) + " | " +
            (i < r.sigmaMajorArcsec.size() ? Fixed(r.sigmaMajorArcsec[i], 3) : std::string("-")) + " |\n";
     }
+  t += "\n## Residual plots\n\n";
+  if (!result.plotProblem.empty()) t += "No plots were drawn: " + result.plotProblem + ".\n";
+  for (const SatelliteRefit& r : result.refits) {
+    if (r.plots.size() != 2) continue;
+    t += "O-C of " + r.satellite + " " + r.name + " in RA cos Dec and Dec against the date, coloured by site, rejected "
+         "observations as crosses, the orbit's 1-sigma as bars (the old uncertainty file before, the new one after):\n\n";
+    t += "![O-C of " + r.satellite + " before the refit](" + r.plots[0] + ")\n";
+    t += "![O-C of " + r.satellite + " after the refit](" + r.plots[1] + ")\n\n";
+  }
   t += "\n## Checks\n\n";
   for (const SatelliteRefit& r : result.refits) {
     t += "- " + r.satellite + ": " + std::to_string(r.fit.iterations) + " passes; the user's O-C through the written J" +

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "build.h"
+#include "residual_plot.h"
 #include "core/ephemeris/position_file.h"
 #include "core/ephemeris/uncertainty.h"
 #include "core/errors.h"
@@ -58,6 +59,8 @@ void RefuseOutIsData(const std::string& out, const std::string& data) {
 
 std::string FileOf(int moon) { return "J" + std::to_string(moon) + ".XYZ"; }
 std::string SigOf(int moon) { return "J" + std::to_string(moon) + ".SIG"; }
+
+std::string PlotName(int moon, bool after) { return "J" + std::to_string(moon) + (after ? "-after.png" : "-before.png"); }
 
 // Copies `from` to `to` through a file beside `to` that must read back
 // byte for byte.
@@ -335,6 +338,32 @@ RunResult RunRefit(const Options& o) {
     Log(r.satellite + ": O-C through the written " + FileOf(r.moon) + " within " + mkxyz::Fixed(r.worstFileMas, 1) +
         " mas of the fit's own");
   }
+  // The residual plots, before and after, each satellite: in the
+  // refitted folder's refit-plots/, each file through a temporary name.
+  // Without the drawing module (a build without Qt) the run goes on and the
+  // report says why there are none.
+  const fs::path plots = fs::path(o.outDir) / kPlotFolder;
+  for (SatelliteRefit& r : result.refits) {
+    for (const bool refitted : {false, true}) {
+      std::vector<orvane::observations::Residual> list;
+      for (size_t i = 0; i < r.fit.observations.size(); ++i) {
+        const mkxyz::Residual& res = refitted ? r.fit.after[i] : r.shipped[i];
+        // The orbit's sigma from the old folder's uncertainty files before, the new one's after.
+        list.push_back(oc::ResidualOf(r.fit.observations[i], res.ra, res.dec, r.fit.rejected[i], refitted ? check : run));
+      }
+      const std::string name = PlotName(r.moon, refitted);
+      try {
+        fs::create_directories(plots);
+        oc::WriteResidualPlot(list, r.satellite + " " + r.name + ": O-C " + (refitted ? "after" : "before") +
+                                        " the refit (" + std::to_string(list.size()) + " observations)",
+                              (plots / name).string());
+        r.plots.push_back(std::string(kPlotFolder) + "/" + name);
+      } catch (const std::exception& e) {
+        result.plotProblem = e.what();
+      }
+    }
+  }
+  if (!result.plotProblem.empty()) Log("no residual plots: " + result.plotProblem);
   const std::string report = ReportMarkdown(o, result);
   mkxyz::ReplaceFile((fs::path(o.outDir) / "FIT-REPORT.md").string(), report, [&](const std::string& w) {
     if (mkxyz::ReadInputFile(w) != report) throw std::runtime_error("the report does not read back");

@@ -49,6 +49,7 @@ struct SatelliteRefit {
   // at each of `dates`.
   mkxyz::SatelliteSigma sigma;
   std::vector<double> sigmaMajorArcsec;
+  std::vector<std::string> plots;  // the residual plots written, before and after, relative to --out
   double seconds = 0;
 };
 
@@ -56,7 +57,11 @@ struct RunResult {
   std::vector<SatelliteRefit> refits;
   long long problems = 0;  // lines reported and skipped
   std::string dataDir;
+  std::string plotProblem;  // why the residual plots were not drawn (empty: they were)
 };
+
+// The folder of --out the residual plots are written into.
+inline constexpr const char* kPlotFolder = "refit-plots";
 
 // The prior of --prior shipped: the data folder's fitted state held by the
 // covariance the builder made its uncertainty file from, the shipped fit's
