@@ -32,12 +32,7 @@ class PlanWindowTest : public WindowTest {
   Q_OBJECT
  private slots:
   void init() { QVERIFY(StartWindows(Windows::Document, ORVANE_DATA_DIR)); }
-  void cleanup() {
-    if (frame_)
-      for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
-        if (qobject_cast<TPlanForm*>(w)) delete w;
-    EndWindows();
-  }
+  void cleanup() { EndWindowsDeleting<TPlanForm>(); }
 
   void planStandsBesideChart();
   void planOfTheDocumentsSiteAndDate();
@@ -57,10 +52,7 @@ class PlanWindowTest : public WindowTest {
     form_->ShowSite("La Silla", "289.26626", "-0.486052", "0.873440");
     form_->LabelDeb->setText("Starting date : 10/01/2026 at 12:00:00.00 UT");
   }
-  TPlanForm* OpenPlan() {
-    form_->Plan1->trigger();
-    return qobject_cast<TPlanForm*>(frame_->MdiClient()->currentSubWindow());
-  }
+  TPlanForm* OpenPlan() { return OpenedBy<TPlanForm>(form_->Plan1); }
   // The first cells of the table's rows drawn bold on the marked ground,
   // every cell of the row so.
   static QStringList MarkedRows(const QTableWidget* table) {
