@@ -19,6 +19,7 @@
 
 #include "core/ephemeris/astrometric_place.h"
 #include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/earth_orientation.h"
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/position_file.h"
 #include "core/table/ephemeris_table.h"
@@ -276,6 +277,21 @@ void BM_TopocentricPlace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TopocentricPlace);
+
+// The nutation series at one instant (a topocentric place computes it twice,
+// at its UT and at its TT).
+void BM_Nutation(benchmark::State& state) {
+  double t = 2451545.0;
+  for (auto _ : state) {
+    double dpsi, deps;
+    Nutation(t, dpsi, deps);
+    benchmark::DoNotOptimize(dpsi);
+    benchmark::DoNotOptimize(deps);
+    t += 0.01;
+    if (t > 2452000.0) t = 2451545.0;
+  }
+}
+BENCHMARK(BM_Nutation);
 
 class CountingSink : public EphemerisSink {
  public:
