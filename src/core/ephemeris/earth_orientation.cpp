@@ -160,6 +160,26 @@ constexpr NutationColumns Columns() {
 
 constexpr NutationColumns kColumns = Columns();
 
+// The terms of the obliquity (a cosine term), in their order: only their
+// cosines are computed.
+constexpr int CosineTermCount() {
+  int n = 0;
+  for (int i = 0; i < kNutationTerms; ++i) n += kColumns.hasCosine[i] ? 1 : 0;
+  return n;
+}
+constexpr int kCosineTerms = CosineTermCount();
+struct CosineTermList {
+  int term[kCosineTerms];
+};
+constexpr CosineTermList CosineTerms() {
+  CosineTermList list{};
+  int n = 0;
+  for (int i = 0; i < kNutationTerms; ++i)
+    if (kColumns.hasCosine[i]) list.term[n++] = i;
+  return list;
+}
+constexpr CosineTermList kCosine = CosineTerms();
+
 double Frac(double x) { return x - std::trunc(x); }
 
 }  // namespace
@@ -175,15 +195,19 @@ const double ObliquityCoefficients[4] = {
 
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps) {
   const NutationColumns& c = kColumns;
-  double arg[kNutationSlots], sn[kNutationSlots], cs[kNutationSlots];
+  // The sines of every term, the cosines of the obliquity's terms alone.
+  double arg[kNutationSlots], sn[kNutationSlots], argCos[kCosineTerms + 4], cs[kCosineTerms + 4];
   for (int i = 0; i < kNutationTerms; ++i) arg[i] = c.l[i] * l + c.lp[i] * lp + c.F[i] * F + c.D[i] * D + c.Om[i] * Om;
   for (int i = kNutationTerms; i < kNutationSlots; ++i) arg[i] = 0.0;
-  SinCosBulk(arg, sn, cs, kNutationSlots);
+  const int cosSlots = (kCosineTerms + 3) & ~3;
+  for (int m = 0; m < cosSlots; ++m) argCos[m] = m < kCosineTerms ? arg[kCosine.term[m]] : 0.0;
+  SinCosBulk(arg, sn, nullptr, kNutationSlots);
+  SinCosBulk(argCos, nullptr, cs, cosSlots);
   double sumPsi = 0.0;
   double sumEps = 0.0;
-  for (int i = 0; i < kNutationTerms; ++i) {
+  for (int i = 0, m = 0; i < kNutationTerms; ++i) {
     sumPsi = sumPsi + (c.S[i] + c.Sr[i] * tau) * sn[i];
-    if (c.hasCosine[i]) sumEps = sumEps + (c.C[i] + c.Cr[i] * tau) * cs[i];
+    if (c.hasCosine[i]) sumEps = sumEps + (c.C[i] + c.Cr[i] * tau) * cs[m++];
   }
   dpsi = sumPsi * RadiansPerArcsecond / 10000.0;
   deps = sumEps * RadiansPerArcsecond / 10000.0;
@@ -235,19 +259,25 @@ void Nutation(const double t[BatchLanes], double dpsi[BatchLanes], double deps[B
     tau[k] = a.tau;
   }
   // Term after term, the eight instants' arguments side by side; the sines
-  // and cosines of all of them in one pass (each value depends on its own
-  // argument alone), then the sums, each instant's in the single order.
-  double arg[kNutationTerms * L], sn[kNutationTerms * L], cs[kNutationTerms * L];
+  // of all of them and the cosines of the obliquity's terms in one pass each
+  // (each value depends on its own argument alone), then the sums, each
+  // instant's in the single order.
+  double arg[kNutationTerms * L], sn[kNutationTerms * L], argCos[kCosineTerms * L], cs[kCosineTerms * L];
   for (int i = 0; i < kNutationTerms; ++i)
     for (int k = 0; k < L; ++k)
       arg[i * L + k] = c.l[i] * l[k] + c.lp[i] * lp[k] + c.F[i] * F[k] + c.D[i] * D[k] + c.Om[i] * Om[k];
-  SinCosBulk(arg, sn, cs, kNutationTerms * L);
+  for (int m = 0; m < kCosineTerms; ++m)
+    for (int k = 0; k < L; ++k) argCos[m * L + k] = arg[kCosine.term[m] * L + k];
+  SinCosBulk(arg, sn, nullptr, kNutationTerms * L);
+  SinCosBulk(argCos, nullptr, cs, kCosineTerms * L);
   double sumPsi[L], sumEps[L];
   for (int k = 0; k < L; ++k) sumPsi[k] = sumEps[k] = 0.0;
-  for (int i = 0; i < kNutationTerms; ++i) {
+  for (int i = 0, m = 0; i < kNutationTerms; ++i) {
     for (int k = 0; k < L; ++k) sumPsi[k] = sumPsi[k] + (c.S[i] + c.Sr[i] * tau[k]) * sn[i * L + k];
-    if (c.hasCosine[i])
-      for (int k = 0; k < L; ++k) sumEps[k] = sumEps[k] + (c.C[i] + c.Cr[i] * tau[k]) * cs[i * L + k];
+    if (c.hasCosine[i]) {
+      for (int k = 0; k < L; ++k) sumEps[k] = sumEps[k] + (c.C[i] + c.Cr[i] * tau[k]) * cs[m * L + k];
+      ++m;
+    }
   }
   for (int k = 0; k < L; ++k) {
     dpsi[k] = sumPsi[k] * RadiansPerArcsecond / 10000.0;
