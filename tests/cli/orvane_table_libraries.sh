@@ -3,13 +3,14 @@
 # with the C++ run-time library linked in, no libstdc++), as the dynamic
 # loader reports it; --site CODE loads the site table's module, and SQLite
 # with it, and still finds the site.
-# Usage: orvane_table_libraries.sh ORVANE_TABLE DATA_DIR STATIC_RUNTIME(ON/OFF)
+# Usage: orvane_table_libraries.sh ORVANE_TABLE DATA_DIR STATIC_RUNTIME(ON/OFF) WORKDIR
 set -u
 TABLE=$1
 DATA=$2
 STATIC=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$4
+program=$TABLE
+. "$(dirname "$0")/checks.sh"
 
 # The objects the loader opens, one a line, from its own account.
 loaded() { LD_DEBUG=files "$@" 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\) .*\[0\];  *needed by.*/\1/p; s/.*file=\([^ ]*\) .*\[0\];  *dynamically loaded by.*/\1/p' | sort -u; }
@@ -27,8 +28,7 @@ fi
 coded=$(loaded "$TABLE" "${one_line[@]}" --site 809)
 grep -q 'orvane-table-sites' <<<"$coded" || fail "--site 809 loads no site table module: $coded"
 grep -q 'sqlite' <<<"$coded" || fail "--site 809 loads no SQLite: $coded"
-"$TABLE" "${one_line[@]}" --site 809 | grep -aq '^Location :European Southern Observatory, La Silla' ||
-  fail "--site 809: no Location line of La Silla"
+expect_status 0 "${one_line[@]}" --site 809
+grep -aq '^Location :European Southern Observatory, La Silla' "$work/out" || fail "--site 809: no Location line of La Silla"
 
-[ "$failures" -eq 0 ] && echo "orvane-table's libraries: all checks passed"
-exit "$failures"
+finish "orvane-table's libraries"
