@@ -9,9 +9,10 @@ set -u
 OC=$1
 DATA=$2
 WORK=$3
-rm -rf "$WORK" && mkdir -p "$WORK"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$WORK
+program=$OC
+# shellcheck source=checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 OBS="$DATA/sources/observations/Leda.dat"
 
 # What the plot must show, from the CSV: observations kept, rejected, sites.
@@ -69,8 +70,4 @@ grep -q "kept.png: " "$WORK/err" || fail "--plot over the file-size limit: $(cat
 cmp -s "$WORK/leda.png" "$WORK/kept.png" || fail "--plot over the file-size limit: the plot already there changed"
 ls "$WORK" | grep -q "kept.png." && fail "a temporary file is left: $(ls "$WORK")"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "orvane-oc --plot: all checks passed"
+finish "orvane-oc --plot"

@@ -1,8 +1,11 @@
 # The checks the command-line tests of orvane-mkxyz and orvane-fit share
-# (sourced). Set TOOL (the program), WORK (the work folder) and RUN_TIMEOUT
-# (seconds a run may take) first.
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# (sourced), over those of every command-line test (tests/cli/checks.sh:
+# fail, finish). Set TOOL (the program), WORK (the work folder, made afresh
+# here) and RUN_TIMEOUT (seconds a run may take) first.
+work=$WORK
+program=$TOOL
+# shellcheck source=../cli/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../cli/checks.sh"
 # run NAME STATUS ARGS...: the program's standard output in $WORK/stdout, its
 # standard error in $WORK/err, and a failure unless it exits with STATUS.
 run() {

@@ -13,11 +13,11 @@ TABLE=$(realpath "$3")
 SRC=$(realpath "$4")
 WORK=$(realpath -m "$5")
 chmod -R u+w "$WORK" 2>/dev/null
-rm -rf "$WORK" && mkdir -p "$WORK/data" "$WORK/obs"
 TOOL=$FIT
 RUN_TIMEOUT=300
 # shellcheck source=cli_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
+mkdir -p "$WORK/data" "$WORK/obs"
 
 # The data folder's top-level files, read-only.
 find "$SRC/data" -maxdepth 1 -type f -exec cp {} "$WORK/data/" \;
@@ -114,5 +114,4 @@ done
 [ "$(grep -cE '^J13  [0-9]{4}-' "$WORK/oc-out")" -eq "$good" ] || fail "orvane-oc --data OUT: $(tail -5 "$WORK/oc-out")"
 
 chmod -R u+w "$WORK"
-[ "$failures" -eq 0 ] && echo "all orvane-fit cases passed"
-exit $((failures > 0))
+finish orvane-fit

@@ -8,14 +8,14 @@
 # no Swiss Ephemeris and takes well under a second.
 # Usage: mkxyz_cli.sh TOOL SOURCE_DIR WORKDIR
 set -u
+TOOL=$(realpath "$1")
+SRC=$(realpath "$2")
+WORK=$(realpath -m "$3")
 # Each run at most 60 s.
 RUN_TIMEOUT=60
 # shellcheck source=cli_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
-TOOL=$(realpath "$1")
-SRC=$(realpath "$2")
-WORK=$(realpath -m "$3")
-rm -rf "$WORK" && mkdir -p "$WORK/out" "$WORK/cwd"
+mkdir -p "$WORK/out" "$WORK/cwd"
 # Run from a directory of its own: a default output directory ("data") is
 # never one of the source tree's.
 cd "$WORK/cwd" || exit 1
@@ -144,8 +144,4 @@ if [ -w /dev/full ]; then
   "$TOOL" --version >/dev/full 2>/dev/null && fail "--version > /dev/full: exit status 0"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "mkxyz_cli: all passed"
+finish mkxyz_cli

@@ -16,6 +16,8 @@
 
 #include "agreeing_observations.h"
 #include "build.h"
+#include "core/ephemeris/ephemeris.h"
+#include "oc.h"
 #include "core/ephemeris/uncertainty.h"
 #include "fit_outputs.h"
 #include "options.h"
@@ -118,6 +120,41 @@ std::vector<SigmaAt> SigmasOf(const std::string& sigPath, const std::vector<doub
   return out;
 }
 
+// The residual plots' points against orvane-oc's O-C of the same
+// observations: before, through the shipped files (the records orvane-fit
+// read); after, through the files it wrote; to 1 mas, each with the orbit's
+// sigma of that folder's uncertainty file.
+class NoSink : public orvane::oc::OcSink {
+ public:
+  void Record(const orvane::oc::OcRecord&) override {}
+  void Problem(const orvane::oc::LineProblem&) override {}
+};
+
+void ExpectPlotsShowTheOc(const orvfit::SatelliteRefit& r, const std::string& out) {
+  ASSERT_EQ(r.records.size(), r.fit.observations.size());
+  ASSERT_EQ(r.throughFiles.size(), r.fit.observations.size());
+  for (const bool after : {false, true}) {
+    orvane::Ephemeris ephemeris(after ? out : kData);
+    std::string unavailable;
+    orvane::oc::SiteBook book({}, orvane::oc::SiteTablePath(kData, "", unavailable));
+    NoSink none;
+    orvane::oc::OcRun run(ephemeris, book, 1.0, none);
+    const std::vector<orvane::observations::Residual> list = orvfit::PlottedResiduals(r, after, run);
+    ASSERT_EQ(list.size(), r.records.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const double ra = after ? r.throughFiles[i].ra : r.records[i].ocRa;
+      const double dec = after ? r.throughFiles[i].dec : r.records[i].ocDec;
+      EXPECT_NEAR(list[i].dRaCosDecArcsec, ra, 1e-3) << (after ? "after " : "before ") << i;
+      EXPECT_NEAR(list[i].dDecArcsec, dec, 1e-3) << (after ? "after " : "before ") << i;
+      EXPECT_EQ(list[i].jdUtc, r.records[i].observation.jdUtc);
+      EXPECT_EQ(list[i].site, "874");
+      double see = 0, sen = 0, snn = 0;
+      ASSERT_TRUE(run.OrbitCovariance(r.records[i].observation, see, sen, snn));
+      EXPECT_DOUBLE_EQ(list[i].sigmaDecArcsec, std::sqrt(snn));
+    }
+  }
+}
+
 orvfit::RunResult Refit(const std::string& obs, const std::string& out) {
   orvfit::Options o;
   o.dataDir = kData;
@@ -158,6 +195,7 @@ TEST(RefitUncertainty, AgreeingObservationsKeepTheShippedSigmaAndMoreShrinkIt) {
     EXPECT_EQ(r.problems, 0);
     EXPECT_EQ(r.refits[0].fit.observations.size(), static_cast<size_t>(4 * nights));
     refits.push_back(SigmasOf(out + "/J13.SIG", dates));
+    ExpectPlotsShowTheOc(r.refits[0], out);
   }
   const double kNewFirst = 2460980.5 - 365.25, kNewLast = 2460980.5 + 9 * 24 + 365.25;
   int far = 0, near = 0;

@@ -78,6 +78,15 @@ std::vector<std::pair<std::string, double>> ReportDates(double lastTt) {
 
 }  // namespace
 
+std::vector<orvane::observations::Residual> PlottedResiduals(const SatelliteRefit& r, bool after, oc::OcRun& sigmas) {
+  std::vector<orvane::observations::Residual> list;
+  for (size_t i = 0; i < r.fit.observations.size(); ++i) {
+    const mkxyz::Residual& res = after ? r.fit.after[i] : r.shipped[i];
+    list.push_back(oc::ResidualOf(r.fit.observations[i], res.ra, res.dec, r.fit.rejected[i], sigmas));
+  }
+  return list;
+}
+
 mkxyz::FitSettings BuildersFitSettings() {
   mkxyz::FitSettings s;
   s.uncertaintyDates.clear();
@@ -345,12 +354,8 @@ RunResult RunRefit(const Options& o) {
   const fs::path plots = fs::path(o.outDir) / kPlotFolder;
   for (SatelliteRefit& r : result.refits) {
     for (const bool refitted : {false, true}) {
-      std::vector<orvane::observations::Residual> list;
-      for (size_t i = 0; i < r.fit.observations.size(); ++i) {
-        const mkxyz::Residual& res = refitted ? r.fit.after[i] : r.shipped[i];
-        // The orbit's sigma from the old folder's uncertainty files before, the new one's after.
-        list.push_back(oc::ResidualOf(r.fit.observations[i], res.ra, res.dec, r.fit.rejected[i], refitted ? check : run));
-      }
+      // The orbit's sigma from the old folder's uncertainty files before, the new one's after.
+      const std::vector<orvane::observations::Residual> list = PlottedResiduals(r, refitted, refitted ? check : run);
       const std::string name = PlotName(r.moon, refitted);
       try {
         fs::create_directories(plots);

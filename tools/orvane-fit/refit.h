@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit_options.h"
+#include "core/observations/residuals.h"
 #include "oc.h"
 #include "orbit_fit.h"
 #include "orbit_sigma.h"
@@ -76,6 +77,12 @@ struct ShippedPrior {
 ShippedPrior ShippedPriorOf(const mkxyz::SatelliteContext& ctx, const mkxyz::OsculatingElements& elements,
                             const std::vector<mkxyz::Observation>& catalogue,
                             const std::vector<mkxyz::ObservationGeometry>& geometry, const mkxyz::State& shipped);
+
+// What a satellite's residual plot shows: every observation of its fit with
+// its O-C against the prior orbit (`after` false) or the refitted one, and
+// the orbit's sigma from the uncertainty files `sigmas` reads.
+std::vector<orvane::observations::Residual> PlottedResiduals(const SatelliteRefit& refit, bool after,
+                                                              orvane::oc::OcRun& sigmas);
 
 // The builder's settings of the shipped fit, without report dates.
 mkxyz::FitSettings BuildersFitSettings();

@@ -202,11 +202,12 @@ std::string UncertaintyText(const std::string& satellite, const std::string& nam
   return t;
 }
 
-std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
-                                      double last, int perOrbit, double tolerance) {
-  // The angular rate |r x v| / r^2 on a daily grid, its integral, and the
-  // instants where that passes multiples of the step (to 0.01 day).
-  std::vector<double> days;
+TrueAnomalyTrack TrackTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                  double last, double tolerance) {
+  TrueAnomalyTrack track;
+  std::vector<double>& days = track.days;
+  std::vector<double>& angle = track.angle;
+  // The angular rate |r x v| / r^2 on a daily grid, and its integral.
   for (double t = first; t < last; t += 1.0) days.push_back(t);
   days.push_back(last);
   const auto carried = [&]() {
@@ -224,13 +225,21 @@ std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& 
     }
     return out;
   }();
-  std::vector<double> angle(days.size(), 0.0);
+  angle.assign(days.size(), 0.0);
   auto rate = [](const State& s) {
     const Eigen::Vector3d r(s[0], s[1], s[2]), v(s[3], s[4], s[5]);
     return r.cross(v).norm() / r.squaredNorm();
   };
   for (size_t i = 1; i < days.size(); ++i)
     angle[i] = angle[i - 1] + 0.5 * (rate(carried[i - 1]) + rate(carried[i])) * (days[i] - days[i - 1]);
+  return track;
+}
+
+std::vector<double> EvenInTrueAnomaly(const TrueAnomalyTrack& track, int perOrbit) {
+  const std::vector<double>& days = track.days;
+  const std::vector<double>& angle = track.angle;
+  const double first = days.front(), last = days.back();
+  // The instants where the angle passes multiples of the step (to 0.01 day).
   const long count = std::max(3L, static_cast<long>(std::ceil(angle.back() / (2 * 3.14159265358979323846 / perOrbit))));
   const double step = angle.back() / static_cast<double>(count);
   std::vector<double> out = {first};
@@ -244,6 +253,11 @@ std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& 
   }
   out.push_back(last);
   return out;
+}
+
+std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                      double last, int perOrbit, double tolerance) {
+  return EvenInTrueAnomaly(TrackTrueAnomaly(ctx, x0, epoch, first, last, tolerance), perOrbit);
 }
 
 ScaledCovariance ScaledCovarianceOf(const SatelliteContext& ctx, const OsculatingElements& el, const OrbitFit& fit,
@@ -376,8 +390,10 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   const double span = last - first;
   std::string text;
   orvane::UncertaintyFile file;
+  // The orbit's true anomaly over the span, once for every grid tried.
+  const TrueAnomalyTrack track = TrackTrueAnomaly(ctx, fit.fitted, el.epoch, first, last, tol);
   for (int per : {16, 20, 24, 28, 32, 40}) {
-    const std::vector<double> nodesJd = EvenInTrueAnomaly(ctx, fit.fitted, el.epoch, first, last, per, tol);
+    const std::vector<double> nodesJd = EvenInTrueAnomaly(track, per);
     std::vector<double> mids;
     for (size_t i = 0; i + 1 < nodesJd.size(); ++i) mids.push_back(0.5 * (nodesJd[i] + nodesJd[i + 1]));
     const double step = span / static_cast<double>(nodesJd.size() - 1);

@@ -113,6 +113,15 @@ std::string UncertaintyText(const std::string& satellite, const std::string& nam
 
 // Instants from `first` to `last` spaced evenly in true anomaly, about
 // `perOrbit` a revolution of the orbit from x0 at epoch (to 0.01 day).
+// The angle swept by the orbit from x0 at epoch, on a daily grid from
+// `first` to `last` (the last step shorter), for EvenInTrueAnomaly.
+struct TrueAnomalyTrack {
+  std::vector<double> days;   // first, first + 1, ..., last
+  std::vector<double> angle;  // radians since `first`
+};
+TrueAnomalyTrack TrackTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                  double last, double tolerance);
+std::vector<double> EvenInTrueAnomaly(const TrueAnomalyTrack& track, int perOrbit);
 std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
                                       double last, int perOrbit, double tolerance);
 
