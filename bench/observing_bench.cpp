@@ -25,6 +25,7 @@
 #include "core/observing/observing.h"
 #include "core/table/ephemeris_table.h"
 #include "csv_columns.h"
+#include "csv_rows.h"
 #include "observing_columns.h"
 
 namespace {
@@ -68,11 +69,13 @@ class RowSink : public EphemerisSink {
  public:
   explicit RowSink(table::ObservingColumns* observing) : observing_(observing) {}
   void AppendLine(const std::string&) override {}
-  void AppendInstant(const TableInstant& instant) override {
+  void AppendInstant(const TableInstant& instant) override { AppendInstants(&instant, 1); }
+  void AppendInstants(const TableInstant* instants, size_t count) override {
     text_.clear();
-    table::AppendCsvColumns(instant, text_);
-    if (observing_) observing_->Append(instant, text_);
-    text_ += "\r\n";
+    if (observing_)
+      observing_->AppendRows(instants, count, nullptr, text_);
+    else
+      for (size_t i = 0; i < count; ++i) table::AppendCsvText(instants[i], text_);
     benchmark::DoNotOptimize(text_.data());
   }
 

@@ -39,17 +39,43 @@ ObserverFrame Observing::Frame(double tt, const Site& site) {
 }
 
 ObserverFrame Observing::Frame(const SiteOrientation& o, const Site& site) {
+  // The Earth-Moon barycentre and the Moon with the velocities of their
+  // series, and the Sun.
+  double emb[3], embRate[3], moon[3], moonRate[3], sun[3];
+  EvaluateBlockRate(ephemeris_->EmbBlock(o.tt), o.tt, emb, embRate);
+  sunMoon_->Moon(o.tt, moon, moonRate);
+  sunMoon_->Sun(o.tt, sun);
+  return Assemble(o, site, emb, embRate, moon, moonRate, sun);
+}
+
+void Observing::Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
+                       ObserverFrame frames[BatchLanes]) {
+  double tt[BatchLanes];
+  for (int l = 0; l < BatchLanes; ++l) tt[l] = orientations[l]->tt;
+  double emb[BatchLanes][3], embRate[BatchLanes][3], moon[BatchLanes][3], moonRate[BatchLanes][3], sun[BatchLanes][3];
+  std::shared_ptr<const SeriesBlock> blocks[BatchLanes];
+  int which[BatchLanes];
+  const int distinct = ephemeris_->EmbBlocks(tt, blocks, which);
+  EvaluateBlocksRate(blocks, which, distinct, tt, emb, embRate, scratch_);
+  sunMoon_->Moons(tt, moon, moonRate);
+  sunMoon_->Suns(tt, sun);
+  for (int l = 0; l < BatchLanes; ++l)
+    frames[l] = Assemble(*orientations[l], site, emb[l], embRate[l], moon[l], moonRate[l], sun[l]);
+}
+
+ObserverFrame Observing::Assemble(const SiteOrientation& o, const Site& site, const double emb[3],
+                                  const double embRate[3], const double moon[3], const double moonRate[3],
+                                  const double sun[3]) {
   ObserverFrame f;
-  const double tt = o.tt;
-  f.tt = tt;
+  f.tt = o.tt;
   f.ut = o.ut;
-  for (int i = 0; i < 3; ++i) f.site[i] = o.r[i];
-  // The Earth's centre from the Earth-Moon barycentre and the Moon, with
-  // the velocities of their series.
-  double emb[3], embRate[3];
-  EvaluateBlockRate(ephemeris_->EmbBlock(tt), tt, emb, embRate);
-  sunMoon_->Moon(tt, f.moon, f.moonVelocity);
-  sunMoon_->Sun(tt, f.sun);
+  for (int i = 0; i < 3; ++i) {
+    f.site[i] = o.r[i];
+    f.moon[i] = moon[i];
+    f.moonVelocity[i] = moonRate[i];
+    f.sun[i] = sun[i];
+  }
+  // The Earth's centre from the Earth-Moon barycentre and the Moon.
   for (int i = 0; i < 3; ++i) {
     f.earth[i] = emb[i] - f.moon[i] / (1.0 + EarthMoonMassRatio);
     f.earthVelocity[i] = embRate[i] - f.moonVelocity[i] / (1.0 + EarthMoonMassRatio);

@@ -53,6 +53,12 @@ class Observing {
   // The same from the site's orientation at the instant, as its place was
   // computed with (Ephemeris::ObserverState): nothing of it computed again.
   ObserverFrame Frame(const SiteOrientation& orientation, const Site& site);
+  // The frames of BatchLanes instants from their orientations, their Earth,
+  // Moon and Sun evaluated together: frames[l] is, bit for bit,
+  // Frame(*orientations[l], site). Throws what one of the instants throws
+  // (not necessarily the first that fails, as Frame one by one would).
+  void Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
+              ObserverFrame frames[BatchLanes]);
   SunAndMoon SunMoon(const ObserverFrame& frame);
 
   // The quantities of satellite `moon` (for its magnitude) whose
@@ -66,8 +72,15 @@ class Observing {
   SunMoonSource& Bodies() { return *sunMoon_; }
 
  private:
+  // The frame of the orientation from the Earth-Moon barycentre and its
+  // velocity, the Moon and its velocity and the Sun at its instant.
+  ObserverFrame Assemble(const SiteOrientation& orientation, const Site& site, const double emb[3],
+                         const double embRate[3], const double moon[3], const double moonRate[3],
+                         const double sun[3]);
+
   Ephemeris* ephemeris_;
   SunMoonSource* sunMoon_;
+  BatchScratch scratch_;
   double latitudeOf_[2] = {NAN, NAN};  // rho sin phi', rho cos phi' of the latitude below
   double sinLatitude_ = 0.0, cosLatitude_ = 1.0;
 };

@@ -23,6 +23,10 @@ const char* const StepLabelPrefix = "Tab interval  : ";
 
 void EphemerisSink::AppendInstant(const TableInstant& instant) { AppendLine(FormatTableLine(instant)); }
 
+void EphemerisSink::AppendInstants(const TableInstant* instants, size_t count) {
+  for (size_t i = 0; i < count; ++i) AppendInstant(instants[i]);
+}
+
 std::string BuildDateLabel(const char* prefix, const TDateRec& date, const TTimeRec& time, bool universalTime) {
   return std::string(prefix) + DateToText(date) + " at " + TimeToText(time) + (universalTime ? " UT" : " TT");
 }
@@ -336,10 +340,10 @@ void WriteInstants(Ephemeris& ephemeris, const TablePlan& plan, long first, long
     try {
       ComputeInstants(ephemeris, plan, n, std::min(InstantsTogether, end - n), instants);
     } catch (...) {
-      for (const TableInstant& instant : instants) sink.AppendInstant(instant);
+      sink.AppendInstants(instants.data(), instants.size());
       throw;
     }
-    for (const TableInstant& instant : instants) sink.AppendInstant(instant);
+    sink.AppendInstants(instants.data(), instants.size());
   }
 }
 
