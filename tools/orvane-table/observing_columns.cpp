@@ -29,7 +29,7 @@ void ObservingColumns::AppendColumns(const TableInstant& r, const ObserverFrame&
   place.dec = r.dec;
   place.jovicentricDistance = r.jovicentricDistance;
   place.distance = r.distance;
-  const ObservingQuantities q = observing_.Quantities(f, observing_.SunMoon(f), plan_.Moon, place, weather_);
+  const ObservingQuantities q = observing_.Quantities(f, observing_.SunMoon(f, SkyParts::Altitude), plan_.Moon, place, weather_);
   // Each number as printf's %.17g writes it (the other columns' format),
   // NaN as nothing.
   char row[12 * (G17TextRoom + 1)];

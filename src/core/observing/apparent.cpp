@@ -75,14 +75,12 @@ void TrueOfDateMatrix(EarthOrientation& orientation, double tt, Matrix3& m) {
 void TrueOfDateMatrix(double dpsi, double deps, double eps, const Matrix3& p, Matrix3& m) {
   // The nutation rotation N (mean of date to true of date) of
   // TrueToMeanOfDate, R1(-eps - deps) R3(-dpsi) R1(eps), built once.
-  const double ce = std::cos(eps), se = std::sin(eps);
-  const double cT = std::cos(eps + deps), sT = std::sin(eps + deps);
-  const double cp = std::cos(dpsi), sp = std::sin(dpsi);
-  const double n[3][3] = {
-      {cp, -sp * ce, -sp * se},
-      {cT * sp, cT * cp * ce + sT * se, cT * cp * se - sT * ce},
-      {sT * sp, sT * cp * ce - cT * se, sT * cp * se + cT * ce},
-  };
+  Matrix3 n;
+  NutationMatrix(eps, dpsi, deps, n);
+  TrueOfDateMatrix(n, p, m);
+}
+
+void TrueOfDateMatrix(const Matrix3& n, const Matrix3& p, Matrix3& m) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = n[i][0] * p[0][j] + n[i][1] * p[1][j] + n[i][2] * p[2][j];
 }
@@ -100,7 +98,7 @@ namespace {
 constexpr double SunItselfAu = 0.003;
 }  // namespace
 
-SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
+SkyPosition Apparent(const ObserverFrame& frame, const double d[3], SkyParts parts) {
   double p[3];
   Unit(d, p);
   // The Sun's deflection of the light of a body at its own distance:
@@ -142,16 +140,17 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
   double u[3];
   for (int i = 0; i < 3; ++i)
     u[i] = frame.toDate[i][0] * s.direction[0] + frame.toDate[i][1] * s.direction[1] + frame.toDate[i][2] * s.direction[2];
-  double ra = std::atan2(u[1], u[0]);
-  // u is a unit vector: no overflow or underflow for hypot to guard against.
-  const double dec = std::atan2(u[2], std::sqrt(u[0] * u[0] + u[1] * u[1]));
-  if (ra < 0) ra += 2.0 * Pi;
-  s.raOfDate = ra / Pi * 12.0;
-  s.decOfDate = Degrees(dec);
-  // The hour angle, westwards from the meridian, in (-pi, pi].
-  double h = std::remainder(frame.sidereal - ra, 2.0 * Pi);
-  if (h <= -Pi) h += 2.0 * Pi;
-  s.hourAngle = h / Pi * 12.0;
+  if (parts != SkyParts::Altitude) {
+    double ra = std::atan2(u[1], u[0]);
+    if (ra < 0) ra += 2.0 * Pi;
+    s.raOfDate = ra / Pi * 12.0;
+    // u is a unit vector: no overflow or underflow for hypot to guard against.
+    if (parts == SkyParts::All) s.decOfDate = Degrees(std::atan2(u[2], std::sqrt(u[0] * u[0] + u[1] * u[1])));
+    // The hour angle, westwards from the meridian, in (-pi, pi].
+    double h = std::remainder(frame.sidereal - ra, 2.0 * Pi);
+    if (h <= -Pi) h += 2.0 * Pi;
+    s.hourAngle = h / Pi * 12.0;
+  }
   // The horizon: components towards the north, the east and the zenith,
   // from cos(dec) cos(h) and cos(dec) sin(h) with h = sidereal - ra.
   const double sd = u[2];
@@ -161,6 +160,7 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
   const double east = -sh;
   const double up = sd * frame.sinLatitude + ch * frame.cosLatitude;
   s.altitude = Degrees(std::atan2(up, std::sqrt(north * north + east * east)));
+  if (parts == SkyParts::Altitude) return s;
   double az = std::atan2(east, north);
   if (az < 0) az += 2.0 * Pi;
   s.azimuth = Degrees(az);

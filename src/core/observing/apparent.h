@@ -78,6 +78,8 @@ void TrueOfDateMatrix(EarthOrientation& orientation, double tt, Matrix3& m);
 // The same from the nutation, the mean obliquity and the precession matrix
 // of the instant (those of a SiteOrientation).
 void TrueOfDateMatrix(double dpsi, double deps, double eps, const Matrix3& precession, Matrix3& m);
+// The same from the nutation matrix itself (SiteOrientation::nutation).
+void TrueOfDateMatrix(const Matrix3& nutation, const Matrix3& precession, Matrix3& m);
 
 // Where a body stands, seen from the frame's site.
 struct SkyPosition {
@@ -92,7 +94,14 @@ struct SkyPosition {
 // The apparent place of a body whose astrometric vector from the site is
 // `d` (au, J2000: the body at the time its light left it minus the site at
 // the instant), with the steps listed above.
-SkyPosition Apparent(const ObserverFrame& frame, const double d[3]);
+// `parts`: what of the place to compute; the fields left out keep their
+// defaults, and those computed are the numbers of the whole place.
+enum class SkyParts {
+  All,
+  Horizon,   // all but the declination of date
+  Altitude,  // the direction and the altitude alone
+};
+SkyPosition Apparent(const ObserverFrame& frame, const double d[3], SkyParts parts = SkyParts::All);
 
 // The angle between two unit vectors, degrees (accurate at 0 and 180).
 double AngleBetween(const double a[3], const double b[3]);

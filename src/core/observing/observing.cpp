@@ -80,7 +80,7 @@ ObserverFrame Observing::Assemble(const SiteOrientation& o, const Site& site, co
     f.earth[i] = emb[i] - f.moon[i] / (1.0 + EarthMoonMassRatio);
     f.earthVelocity[i] = embRate[i] - f.moonVelocity[i] / (1.0 + EarthMoonMassRatio);
   }
-  TrueOfDateMatrix(o.dpsi, o.deps, o.eps, o.precession, f.toDate);
+  TrueOfDateMatrix(o.nutation, o.precession, f.toDate);
   double spin[3];
   RotationVelocity(f.site, f.toDate, spin);
   for (int i = 0; i < 3; ++i) {
@@ -103,13 +103,13 @@ ObserverFrame Observing::Assemble(const SiteOrientation& o, const Site& site, co
   return f;
 }
 
-SunAndMoon Observing::SunMoon(const ObserverFrame& f) {
+SunAndMoon Observing::SunMoon(const ObserverFrame& f, SkyParts parts) {
   SunAndMoon r;
   // The Sun at tt rather than when its light left it: over the 8 minutes it
   // moves about the barycentre by 6 km at most, 0.008" seen from the Earth.
   double d[3];
   for (int i = 0; i < 3; ++i) d[i] = f.sun[i] - f.position[i];
-  r.sun = Apparent(f, d);
+  r.sun = Apparent(f, d, parts);
   r.sunDistance = Norm(d);
   // The Moon at tt - tau (1.3 s: its motion and the Earth's over it are
   // linear to a millimetre) from the site at tt.
@@ -117,7 +117,7 @@ SunAndMoon Observing::SunMoon(const ObserverFrame& f) {
   for (int i = 0; i < 3; ++i) m[i] = f.moon[i] - f.site[i];
   const double tm = Norm(m) * LightTimeFactor;
   for (int i = 0; i < 3; ++i) m[i] = f.moon[i] - tm * (f.moonVelocity[i] + f.earthVelocity[i]) - f.site[i];
-  r.moon = Apparent(f, m);
+  r.moon = Apparent(f, m, parts);
   double moonBody[3];
   for (int i = 0; i < 3; ++i) moonBody[i] = f.position[i] + m[i];
   r.moonPhaseAngle = AngleAt(moonBody, f.sun, f.position);
@@ -130,7 +130,7 @@ ObservingQuantities Observing::Quantities(const ObserverFrame& f, const SunAndMo
   ObservingQuantities q;
   double d[3];
   PlaceVector(place, d);
-  const SkyPosition s = Apparent(f, d);
+  const SkyPosition s = Apparent(f, d, SkyParts::Horizon);
   q.altitude = s.altitude;
   q.azimuth = s.azimuth;
   q.apparentAltitude = ApparentAltitude(s.altitude, weather);
@@ -155,7 +155,7 @@ ObservingQuantities Observing::Quantities(const ObserverFrame& f, const SunAndMo
 ObservingQuantities Observing::At(int moon, double tt, const Site& site, const Weather& weather) {
   const Place place = moon == 0 ? ephemeris_->JupiterTopocentric(tt, site) : ephemeris_->Topocentric(moon, tt, site);
   const ObserverFrame f = Frame(tt, site);
-  return Quantities(f, SunMoon(f), moon, place, weather);
+  return Quantities(f, SunMoon(f, SkyParts::Altitude), moon, place, weather);
 }
 
 }  // namespace orvane

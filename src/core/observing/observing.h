@@ -59,10 +59,13 @@ class Observing {
   // (not necessarily the first that fails, as Frame one by one would).
   void Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
               ObserverFrame frames[BatchLanes]);
-  SunAndMoon SunMoon(const ObserverFrame& frame);
+  // `parts` of the Sun's and the Moon's places (Quantities takes their
+  // altitudes and directions alone: SkyParts::Altitude).
+  SunAndMoon SunMoon(const ObserverFrame& frame, SkyParts parts = SkyParts::All);
 
   // The quantities of satellite `moon` (for its magnitude) whose
-  // topocentric astrometric place from the frame's site is `place`.
+  // topocentric astrometric place from the frame's site is `place`; of
+  // `sm` only the altitudes, the directions and the Moon's illumination.
   ObservingQuantities Quantities(const ObserverFrame& frame, const SunAndMoon& sm, int moon, const Place& place,
                                  const Weather& weather = {});
   // The same, computing the place, the frame and the Sun and the Moon.
