@@ -98,19 +98,32 @@ namespace {
 constexpr double SunItselfAu = 0.003;
 }  // namespace
 
-SkyPosition Apparent(const ObserverFrame& frame, const double d[3], SkyParts parts) {
+void FinishFrame(ObserverFrame& f) {
+  double fromSun[3];
+  for (int i = 0; i < 3; ++i) fromSun[i] = f.position[i] - f.sun[i];
+  f.sunDistance = Norm(fromSun);
+  Unit(fromSun, f.fromSun);
+  for (int i = 0; i < 3; ++i) f.beta[i] = f.velocity[i] * LightTimeFactor;
+  f.inverseLorentz = std::sqrt(1.0 - Dot(f.beta, f.beta));
+  f.finished = true;
+}
+
+SkyPosition Apparent(const ObserverFrame& given, const double d[3], SkyParts parts) {
+  ObserverFrame unfinished;
+  if (!given.finished) {
+    unfinished = given;
+    FinishFrame(unfinished);
+  }
+  const ObserverFrame& frame = given.finished ? given : unfinished;
   double p[3];
   Unit(d, p);
   // The Sun's deflection of the light of a body at its own distance:
   // p += (2GM/c^2 / em) p x (e x q) / (1 + q.e), q the direction from the
   // Sun to the body, e from the Sun to the observer, em their distance.
-  double fromSun[3], body[3], q[3], e[3];
-  for (int i = 0; i < 3; ++i) {
-    fromSun[i] = frame.position[i] - frame.sun[i];
-    body[i] = frame.position[i] + d[i] - frame.sun[i];
-  }
-  const double em = Norm(fromSun);
-  Unit(fromSun, e);
+  double body[3], q[3];
+  for (int i = 0; i < 3; ++i) body[i] = frame.position[i] + d[i] - frame.sun[i];
+  const double em = frame.sunDistance;
+  const double* e = frame.fromSun;
   // The Sun itself, whose vector from the Sun is nothing but rounding (zero,
   // or a few 1e-17 au in any direction), bends no light of its own.
   const double fromTheSun = Norm(body);
@@ -127,9 +140,8 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3], SkyParts par
   for (int i = 0; i < 3; ++i) p1[i] = p[i] + w * peq[i];
   // Aberration: the direction in the frame of an observer moving at
   // velocity v (in units of c), the Lorentz transformation of a light ray.
-  double v[3];
-  for (int i = 0; i < 3; ++i) v[i] = frame.velocity[i] * LightTimeFactor;
-  const double bm1 = std::sqrt(1.0 - Dot(v, v));
+  const double* v = frame.beta;
+  const double bm1 = frame.inverseLorentz;
   const double pdv = Dot(p1, v);
   const double w1 = 1.0 + pdv / (1.0 + bm1);
   double p2[3];

@@ -66,7 +66,20 @@ struct ObserverFrame {
   double sidereal = 0.0;          // local apparent sidereal time, radians
   double cosSidereal = 1.0, sinSidereal = 0.0;  // of `sidereal`
   double sinLatitude = 0.0, cosLatitude = 1.0;  // geodetic
+  // What every apparent place from the frame takes of it alone, from
+  // `position`, `velocity` and `sun` (FinishFrame): the site's distance
+  // from the Sun (au) and its direction from it, the site's velocity in
+  // units of c and sqrt(1 - v^2). Unset, each place computes them itself.
+  bool finished = false;
+  double sunDistance = 0.0;
+  double fromSun[3] = {0, 0, 0};
+  double beta[3] = {0, 0, 0};
+  double inverseLorentz = 1.0;
 };
+
+// Sets the frame's parts that depend on it alone, once its position,
+// velocity and Sun are set.
+void FinishFrame(ObserverFrame& frame);
 
 // The site's velocity in the Earth's rotation, J2000, au/day: `site` its
 // geocentric position (au, J2000), `toDate` as in ObserverFrame.

@@ -45,7 +45,9 @@ ObserverFrame Observing::Frame(const SiteOrientation& o, const Site& site) {
   EvaluateBlockRate(ephemeris_->EmbBlock(o.tt), o.tt, emb, embRate);
   sunMoon_->Moon(o.tt, moon, moonRate);
   sunMoon_->Sun(o.tt, sun);
-  return Assemble(o, site, emb, embRate, moon, moonRate, sun);
+  ObserverFrame f;
+  Assemble(o, site, emb, embRate, moon, moonRate, sun, f);
+  return f;
 }
 
 void Observing::Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
@@ -60,13 +62,12 @@ void Observing::Frames(const SiteOrientation* const orientations[BatchLanes], co
   sunMoon_->Moons(tt, moon, moonRate);
   sunMoon_->Suns(tt, sun);
   for (int l = 0; l < BatchLanes; ++l)
-    frames[l] = Assemble(*orientations[l], site, emb[l], embRate[l], moon[l], moonRate[l], sun[l]);
+    Assemble(*orientations[l], site, emb[l], embRate[l], moon[l], moonRate[l], sun[l], frames[l]);
 }
 
-ObserverFrame Observing::Assemble(const SiteOrientation& o, const Site& site, const double emb[3],
-                                  const double embRate[3], const double moon[3], const double moonRate[3],
-                                  const double sun[3]) {
-  ObserverFrame f;
+void Observing::Assemble(const SiteOrientation& o, const Site& site, const double emb[3], const double embRate[3],
+                         const double moon[3], const double moonRate[3], const double sun[3], ObserverFrame& f) {
+  // Every field of the frame is set below.
   f.tt = o.tt;
   f.ut = o.ut;
   for (int i = 0; i < 3; ++i) {
@@ -100,7 +101,7 @@ ObserverFrame Observing::Assemble(const SiteOrientation& o, const Site& site, co
   }
   f.sinLatitude = sinLatitude_;
   f.cosLatitude = cosLatitude_;
-  return f;
+  FinishFrame(f);
 }
 
 SunAndMoon Observing::SunMoon(const ObserverFrame& f, SkyParts parts) {

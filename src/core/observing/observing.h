@@ -77,9 +77,8 @@ class Observing {
  private:
   // The frame of the orientation from the Earth-Moon barycentre and its
   // velocity, the Moon and its velocity and the Sun at its instant.
-  ObserverFrame Assemble(const SiteOrientation& orientation, const Site& site, const double emb[3],
-                         const double embRate[3], const double moon[3], const double moonRate[3],
-                         const double sun[3]);
+  void Assemble(const SiteOrientation& orientation, const Site& site, const double emb[3], const double embRate[3],
+                const double moon[3], const double moonRate[3], const double sun[3], ObserverFrame& frame);
 
   Ephemeris* ephemeris_;
   SunMoonSource* sunMoon_;
