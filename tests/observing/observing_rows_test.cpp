@@ -6,7 +6,8 @@
 // with --relative and --uncertainty, forward and backward, from sites of
 // both hemispheres and the date line, with weather given, on one thread
 // and on several with chunks that cut the batches, across the Moon's and
-// the Earth's blocks, with a stop inside a batch, on every vector unit.
+// the Earth's blocks, with a stop inside a batch (the files' end, and a
+// MOON.XYZ cut short), on every vector unit.
 // Under it, the rate of a block at eight instants against the rate at one,
 // and the rate against the position's own differences.
 #include <cmath>
@@ -196,6 +197,8 @@ std::string G17(double v) {
 // An error as the program reports it.
 std::string Describe(const Error& e) {
   if (const auto* io = dynamic_cast<const IoError*>(&e)) return io->Report();
+  if (const auto* v = dynamic_cast<const ValidityError*>(&e))
+    return std::string(e.what()) + " " + v->file() + " " + std::to_string(v->instant()) + " " + v->cause();
   return e.what();
 }
 
@@ -326,6 +329,27 @@ TEST(ObservingRows, AreTheSameOnEveryVectorUnit) {
     ExpectSame(kData, kCases[1], VectorUnitName(unit));
     ExpectSame(kData, kCases[3], VectorUnitName(unit));
   }
+}
+
+// Tables that run past the end of the files (in UT, whose TT is a minute
+// later): the rows up to the first instant outside, then the same stop,
+// wherever it falls in a batch, on one thread and on several.
+TEST(ObservingRows, StopAtTheEndOfTheFilesAfterTheSameRows) {
+  if (!HaveData()) GTEST_SKIP() << "no position files in " << kData;
+  int lanes = 0;
+  for (double minutes : {10.0, 7.0, 1.0, 0.7}) {
+    for (int jobs : {1, 4}) {
+      Case c{"end", 8, true, kMaunaKea, 2469379.9, minutes / 1440, static_cast<long>(1440 / minutes)};
+      c.jobs = jobs;
+      c.chunk = 64;
+      const Outcome expected = OneByOne(kData, c);
+      ASSERT_NE(expected.error.find("XYZ"), std::string::npos) << minutes << ": " << expected.error;
+      ASSERT_GT(expected.rows, 8);
+      lanes |= 1 << (expected.rows % BatchLanes);
+      ExpectSame(kData, c, "end");
+    }
+  }
+  EXPECT_GT(__builtin_popcount(static_cast<unsigned>(lanes)), 1) << "the stops should fall on several lanes";
 }
 
 // A data folder whose MOON.XYZ ends inside the table: the rows up to the
