@@ -331,25 +331,37 @@ TEST(ObservingRows, AreTheSameOnEveryVectorUnit) {
   }
 }
 
+// Tables like `base` at each step (minutes) over `days`, on one thread
+// and on `jobs`: the same rows and the same stop as one instant at a time,
+// the stop naming `file`. Returns how many lanes of a batch the stops fell
+// on.
+int ExpectStops(const std::filesystem::path& data, Case base, std::initializer_list<double> steps, double days,
+                int jobs, const char* file) {
+  int lanes = 0;
+  for (double minutes : steps) {
+    for (int j : {1, jobs}) {
+      Case c = base;
+      c.step = minutes / 1440;
+      c.count = static_cast<long>(days * 1440 / minutes);
+      c.jobs = j;
+      const Outcome expected = OneByOne(data, c);
+      EXPECT_NE(expected.error.find(file), std::string::npos) << minutes << ": " << expected.error;
+      EXPECT_GT(expected.rows, 8) << minutes;
+      lanes |= 1 << (expected.rows % BatchLanes);
+      ExpectSame(data, c, base.name);
+    }
+  }
+  return __builtin_popcount(static_cast<unsigned>(lanes));
+}
+
 // Tables that run past the end of the files (in UT, whose TT is a minute
 // later): the rows up to the first instant outside, then the same stop,
 // wherever it falls in a batch, on one thread and on several.
 TEST(ObservingRows, StopAtTheEndOfTheFilesAfterTheSameRows) {
   if (!HaveData()) GTEST_SKIP() << "no position files in " << kData;
-  int lanes = 0;
-  for (double minutes : {10.0, 7.0, 1.0, 0.7}) {
-    for (int jobs : {1, 4}) {
-      Case c{"end", 8, true, kMaunaKea, 2469379.9, minutes / 1440, static_cast<long>(1440 / minutes)};
-      c.jobs = jobs;
-      c.chunk = 64;
-      const Outcome expected = OneByOne(kData, c);
-      ASSERT_NE(expected.error.find("XYZ"), std::string::npos) << minutes << ": " << expected.error;
-      ASSERT_GT(expected.rows, 8);
-      lanes |= 1 << (expected.rows % BatchLanes);
-      ExpectSame(kData, c, "end");
-    }
-  }
-  EXPECT_GT(__builtin_popcount(static_cast<unsigned>(lanes)), 1) << "the stops should fall on several lanes";
+  Case c{"end", 8, true, kMaunaKea, 2469379.9, 0.0, 0};
+  c.chunk = 64;
+  EXPECT_GT(ExpectStops(kData, c, {10.0, 7.0, 1.0, 0.7}, 1.0, 4, "XYZ"), 1) << "the stops should fall on several lanes";
 }
 
 // A data folder whose MOON.XYZ ends inside the table: the rows up to the
@@ -377,24 +389,14 @@ class CutMoon : public ::testing::Test {
 };
 
 TEST_F(CutMoon, StopsAfterTheSameRowsWithTheSameError) {
-  // Steps that put the stop at other lanes of a batch and other places of
-  // a chunk.
-  int lanes = 0;
-  for (double minutes : {60.0, 47.0, 191.0, 5.0, 23.0}) {
-    for (int jobs : {1, 3}) {
-      // 40 days from 1988-03-02: the file ends on 1988-03-24.
-      Case c{"cut", 6, true, kLaSilla, 2447222.5, minutes / 1440, static_cast<long>(40 * 1440 / minutes)};
-      c.jobs = jobs;
-      c.chunk = 100;
-      c.uncertainty = minutes == 23.0;
-      const Outcome expected = OneByOne(folder_, c);
-      ASSERT_NE(expected.error.find("MOON.XYZ"), std::string::npos) << minutes << ": " << expected.error;
-      ASSERT_GT(expected.rows, 8);
-      lanes |= 1 << (expected.rows % BatchLanes);
-      ExpectSame(folder_, c, "cut");
-    }
-  }
-  EXPECT_GT(__builtin_popcount(static_cast<unsigned>(lanes)), 2) << "the stops should fall on several lanes";
+  // 40 days from 1988-03-02 (the file ends on 1988-03-24), at steps that
+  // put the stop at other lanes of a batch and other places of a chunk.
+  Case c{"cut", 6, true, kLaSilla, 2447222.5, 0.0, 0};
+  c.chunk = 100;
+  EXPECT_GT(ExpectStops(folder_, c, {60.0, 47.0, 191.0, 5.0}, 40.0, 3, "MOON.XYZ"), 2)
+      << "the stops should fall on several lanes";
+  c.uncertainty = true;
+  ExpectStops(folder_, c, {23.0}, 40.0, 3, "MOON.XYZ");
 }
 
 // ---- The table's own CSV numbers: printf's %.17g text.
