@@ -21,8 +21,6 @@ ObserverFrame ObservingColumns::FrameOf(const TableInstant& r) {
   return observing_.Frame(tt, plan_.Site);
 }
 
-void ObservingColumns::Append(const TableInstant& r, std::string& text) { AppendColumns(r, FrameOf(r), text); }
-
 void ObservingColumns::AppendColumns(const TableInstant& r, const ObserverFrame& f, std::string& text) {
   Place place;
   place.ra = r.ra;

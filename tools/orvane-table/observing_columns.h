@@ -24,15 +24,14 @@ class ObservingColumns {
   // Opens SUN.XYZ and MOON.XYZ where `ephemeris` finds its files (IoError
   // naming the one missing); the plan must be topocentric.
   ObservingColumns(Ephemeris& ephemeris, const TablePlan& plan, const Weather& weather = {});
-  // Appends ",altitude,...,magnitude" of `instant` to `text` (the airmass
-  // empty below the horizon), its frame computed by itself.
-  void Append(const TableInstant& instant, std::string& text);
   // The whole CSV rows of `count` instants in order, appended to `text`:
-  // each the table's columns (AppendCsvColumns), these, the uncertainty's
-  // from `uncertainty` when given (AppendUncertaintyColumns) and CR LF. The
-  // frames of eight instants that kept their orientation are computed
-  // together; every row is, byte for byte, what Append makes of it. Throws
-  // what the first instant that fails throws, the rows before it appended.
+  // each the table's columns (AppendCsvColumns), ",altitude,...,magnitude"
+  // (each as printf's %.17g writes it, the airmass empty below the
+  // horizon), the uncertainty's from `uncertainty` when given
+  // (AppendUncertaintyColumns) and CR LF. The frames of eight instants that
+  // kept their orientation are computed together, each the frame of its
+  // instant alone, bit for bit. Throws what the first instant that fails
+  // throws, the rows before it appended.
   void AppendRows(const TableInstant* instants, size_t count, const UncertaintyFile* uncertainty,
                   std::string& text);
 
