@@ -446,9 +446,8 @@ void EarthOrientation::Orient(double rhoCosPhi, double rhoSinPhi, double westLon
   ApplyTransposed(w, s.r, s.precession);
 }
 
-void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude,
-                                       const double tt[BatchLanes], double r[BatchLanes][3]) {
-  SiteOrientation s[BatchLanes];
+void EarthOrientation::ObserverStates(double rhoCosPhi, double rhoSinPhi, double westLongitude,
+                                      const double tt[BatchLanes], SiteOrientation s[BatchLanes]) {
   double ut[BatchLanes], dpsiUt[BatchLanes], depsUt[BatchLanes], dpsiTt[BatchLanes], depsTt[BatchLanes];
   for (int k = 0; k < BatchLanes; ++k) {
     s[k].tt = tt[k];
@@ -457,10 +456,16 @@ void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, doubl
   orvane::Nutation(ut, dpsiUt, depsUt);
   orvane::Nutation(tt, dpsiTt, depsTt);
   nutationEvaluations_ += 2 * BatchLanes;
-  for (int k = 0; k < BatchLanes; ++k) {
+  for (int k = 0; k < BatchLanes; ++k)
     Orient(rhoCosPhi, rhoSinPhi, westLongitude, dpsiUt[k], depsUt[k], dpsiTt[k], depsTt[k], s[k]);
+}
+
+void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude,
+                                       const double tt[BatchLanes], double r[BatchLanes][3]) {
+  SiteOrientation s[BatchLanes];
+  ObserverStates(rhoCosPhi, rhoSinPhi, westLongitude, tt, s);
+  for (int k = 0; k < BatchLanes; ++k)
     for (int i = 0; i < 3; ++i) r[k][i] = s[k].r[i];
-  }
 }
 
 }  // namespace orvane

@@ -108,6 +108,10 @@ class EarthOrientation {
   // eight TT instants is summed together.
   void ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude, const double tt[BatchLanes],
                        double r[BatchLanes][3]);
+  // The states at BatchLanes instants at once: s[k] is, bit for bit,
+  // ObserverState at tt[k] (and s[k].r ObserverVectors' r[k]).
+  void ObserverStates(double rhoCosPhi, double rhoSinPhi, double westLongitude, const double tt[BatchLanes],
+                      SiteOrientation s[BatchLanes]);
 
   // Number of times this object summed the nutation series.
   long NutationEvaluations() const { return nutationEvaluations_; }

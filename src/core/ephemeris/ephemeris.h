@@ -92,6 +92,8 @@ class Ephemeris {
   void ObserverVector(const Site& site, double tt, double r[3]);
   // The same position (s.r) with the orientation computed on the way.
   void ObserverState(const Site& site, double tt, SiteOrientation& s);
+  // The same at BatchLanes instants at once (EarthOrientation::ObserverStates).
+  void ObserverStates(const Site& site, const double tt[BatchLanes], SiteOrientation s[BatchLanes]);
 
   EarthOrientation& Orientation() { return orientation_; }
 

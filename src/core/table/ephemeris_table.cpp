@@ -270,11 +270,17 @@ void ComputeInstants(Ephemeris& ephemeris, const TablePlan& plan, long first, lo
   // observer of instant t from it: the places ask for their instants in
   // order, a batch that falls back to one instant at a time from its first.
   const bool keep = plan.Topocentric && plan.KeepOrientation;
-  if (keep)
-    for (size_t i = 0; i < tt.size(); ++i) {
-      ephemeris.ObserverState(plan.Site, tt[i], instants[i].orientation);
-      instants[i].hasOrientation = true;
+  if (keep) {
+    // Eight at a time (their nutation summed together), the last few one by one.
+    size_t i = 0;
+    for (; i + BatchLanes <= tt.size(); i += BatchLanes) {
+      SiteOrientation s[BatchLanes];
+      ephemeris.ObserverStates(plan.Site, tt.data() + i, s);
+      for (size_t k = 0; k < BatchLanes; ++k) instants[i + k].orientation = s[k];
     }
+    for (; i < tt.size(); ++i) ephemeris.ObserverState(plan.Site, tt[i], instants[i].orientation);
+    for (TableInstant& instant : instants) instant.hasOrientation = true;
+  }
   size_t cursor = 0;
   auto keptObserver = [&](double t, double r[3]) {
     if (cursor >= tt.size() || tt[cursor] != t)
