@@ -16,6 +16,7 @@
 #include "app/program_icon.h"
 #include "state/run_state.h"
 #include "document/chart_form.h"
+#include "document/observations_form.h"
 #include "document/plan_form.h"
 #include "document/edit_form.h"
 #include "document/go_command.h"
@@ -56,10 +57,12 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdi
   File1->setObjectName(QStringLiteral("File1"));
   New1 = Item(File1, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
   Open1 = Item(File1, "Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenObservations1 = Item(File1, "OpenObservations1", "Open O&bservations...");
   File1->addSeparator()->setObjectName(QStringLiteral("Separator3"));
   Exit1 = Item(File1, "Exit1", "E&xit");
   connect(New1, &QAction::triggered, this, &TFrameForm::NewChild);
   connect(Open1, &QAction::triggered, this, &TFrameForm::OpenChild);
+  connect(OpenObservations1, &QAction::triggered, this, &TFrameForm::OpenObservations);
   connect(Exit1, &QAction::triggered, this, &TFrameForm::Exit1Click);
 
   Window1 = new QMenu(QStringLiteral("&Window"), this);
@@ -175,6 +178,7 @@ TEditForm* TFrameForm::CreateChild() {
   // What the window asks of the frame.
   connect(form, &TEditForm::NewRequested, this, &TFrameForm::NewChild);
   connect(form, &TEditForm::OpenRequested, this, &TFrameForm::OpenChild);
+  connect(form, &TEditForm::OpenObservationsRequested, this, &TFrameForm::OpenObservations);
   connect(form, &TEditForm::ExitRequested, this, &TFrameForm::Exit1Click);
   connect(form, &TEditForm::ChartOpened, this, &TFrameForm::AddChart);
   connect(form, &TEditForm::PlanOpened, this, &TFrameForm::AddPlan);
@@ -209,6 +213,31 @@ void TFrameForm::AddPlan(TPlanForm* plan) {
   connect(plan, &TPlanForm::ExitRequested, this, &TFrameForm::Exit1Click);
   plan->show();
   mdiArea_->setActiveSubWindow(plan);
+}
+
+namespace {
+const char* const kObservationsFilter =
+    "Observations (*.txt *.obs *.mpc *.dat) | *.txt;*.obs;*.mpc;*.dat | All Files (*.*) | *.*";
+}  // namespace
+
+TObservationsForm* TFrameForm::OpenObservations() {
+  const QString path = platform::RunOpenFileDialog(this, QString::fromLatin1(kObservationsFilter));
+  if (path.isEmpty()) return nullptr;
+  return OpenObservationsFile(path);
+}
+
+TObservationsForm* TFrameForm::OpenObservationsFile(const QString& path) {
+  auto* form = new TObservationsForm(path, RunState.DataDirectory);
+  form->setWindowIcon(windowIcon());
+  mdiArea_->addSubWindow(form);
+  connect(form, &TObservationsForm::NewRequested, this, &TFrameForm::NewChild);
+  connect(form, &TObservationsForm::OpenRequested, this, &TFrameForm::OpenChild);
+  connect(form, &TObservationsForm::OpenObservationsRequested, this, &TFrameForm::OpenObservations);
+  connect(form, &TObservationsForm::ExitRequested, this, &TFrameForm::Exit1Click);
+  connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
+  form->show();
+  mdiArea_->setActiveSubWindow(form);
+  return form;
 }
 
 namespace {

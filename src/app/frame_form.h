@@ -14,6 +14,7 @@ class QMenu;
 namespace orvane {
 
 class TChartForm;
+class TObservationsForm;
 class TPlanForm;
 class TEditForm;
 
@@ -32,7 +33,7 @@ class TFrameForm : public QMainWindow {
   void MergeMenus();
 
   QMenu* File1 = nullptr;
-  QAction *New1 = nullptr, *Open1 = nullptr, *Exit1 = nullptr;
+  QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *Exit1 = nullptr;
   QMenu* Window1 = nullptr;
   QAction *Tile1 = nullptr, *Cascade1 = nullptr, *ArrangeIcons1 = nullptr;
   QAction* About1 = nullptr;
@@ -54,6 +55,11 @@ class TFrameForm : public QMainWindow {
   // and its document window's other menus, which act on that window.
   void AddChart(TChartForm* chart);
   void AddPlan(TPlanForm* plan);
+  // Asks for a file of observations (MPC 80-column or catalogue lines) and
+  // opens it in an Observations window over the program's data folder;
+  // returns the window, or null when nothing was chosen.
+  TObservationsForm* OpenObservations();
+  TObservationsForm* OpenObservationsFile(const QString& path);
   void Tile1Click();
   void Cascade1Click();
   void ArrangeIcons1Click();

@@ -283,6 +283,7 @@ void TEditForm::BuildFileMenu() {
   File1 = Menu(this, "File1", "&File");
   New1 = Item(File1, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
   Open1 = Item(File1, "Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenObservations1 = Item(File1, "OpenObservations1", "Open O&bservations...");
   Close1 = Item(File1, "Close1", "&Close");
   File1->addSeparator()->setObjectName(QStringLiteral("N1"));
   Save1 = Item(File1, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -294,6 +295,7 @@ void TEditForm::BuildFileMenu() {
   Exit1 = Item(File1, "Exit1", "E&xit");
   connect(New1, &QAction::triggered, this, &TEditForm::New1Click);
   connect(Open1, &QAction::triggered, this, &TEditForm::Open1Click);
+  connect(OpenObservations1, &QAction::triggered, this, &TEditForm::OpenObservationsRequested);
   connect(Close1, &QAction::triggered, this, &TEditForm::Close1Click);
   connect(Save1, &QAction::triggered, this, &TEditForm::Save1Click);
   connect(SaveAs1, &QAction::triggered, this, &TEditForm::SaveAs1Click);

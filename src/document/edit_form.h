@@ -98,8 +98,8 @@ class TEditForm : public QMdiSubWindow {
   QLabel* cosro = nullptr;
 
   QMenu* File1 = nullptr;
-  QAction *New1 = nullptr, *Open1 = nullptr, *Close1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr,
-          *Print1 = nullptr, *PrintSetup1 = nullptr, *Exit1 = nullptr;
+  QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *Close1 = nullptr, *Save1 = nullptr,
+          *SaveAs1 = nullptr, *Print1 = nullptr, *PrintSetup1 = nullptr, *Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
   QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Delete1 = nullptr, *SelectAll1 = nullptr;
   QMenu* Character1 = nullptr;
@@ -173,6 +173,7 @@ class TEditForm : public QMdiSubWindow {
   // for the frame, which connects them when it creates the window.
   void NewRequested();
   void OpenRequested();
+  void OpenObservationsRequested();
   void ExitRequested();
   void ChartOpened(TChartForm* chart);
   void PlanOpened(TPlanForm* plan);

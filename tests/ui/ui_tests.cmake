@@ -100,3 +100,13 @@ if(TARGET orvane-plan AND TARGET orvane-table)
             $<TARGET_FILE:orvane-plan> ${CMAKE_CURRENT_BINARY_DIR}/docs-pictures)
   set_tests_properties(docs_pictures PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "ORVANE_DATA=")
 endif()
+
+# The Observations window over the shipped position files, read back
+# against orvane-oc run on the same file.
+add_executable(ui_observations_window_test ${CMAKE_CURRENT_LIST_DIR}/observations_window_test.cpp)
+target_link_libraries(ui_observations_window_test PRIVATE orvane_ui_test_support)
+target_compile_definitions(ui_observations_window_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                           ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_OC="$<TARGET_FILE:orvane-oc>")
+add_dependencies(ui_observations_window_test orvane-oc)
+add_test(NAME ui_observations_window COMMAND ui_observations_window_test)
+set_tests_properties(ui_observations_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)

@@ -130,12 +130,20 @@ void JudgeResidual(OcRecord& r, double see, double sen, double snn) {
   }
 }
 
-void OcRun::AddOrbitSigma(OcRecord& r) {
-  const UncertaintyFile* file = uncertainty_.File(ephemeris_, r.observation.moon);
+bool OcRun::OrbitCovariance(const obs::Observation& o, double& see, double& sen, double& snn) {
+  const UncertaintyFile* file = uncertainty_.File(ephemeris_, o.moon);
   std::array<double, 4> s;
-  if (!file || !file->ValuesAt(TerrestrialTimeOf(r.observation), s)) return;
+  if (!file || !file->ValuesAt(TerrestrialTimeOf(o), s)) return false;
   // mas^2 to arcsec^2.
-  JudgeResidual(r, s[0] * 1e-6, s[1] * 1e-6, s[2] * 1e-6);
+  see = s[0] * 1e-6;
+  sen = s[1] * 1e-6;
+  snn = s[2] * 1e-6;
+  return true;
+}
+
+void OcRun::AddOrbitSigma(OcRecord& r) {
+  double see, sen, snn;
+  if (OrbitCovariance(r.observation, see, sen, snn)) JudgeResidual(r, see, sen, snn);
 }
 
 bool OcRun::Compute(const obs::Observation& o, double& ocRa, double& ocDec, std::string& why) {
@@ -229,10 +237,10 @@ void OcRun::Read(std::istream& in, const std::string& source, int satellite, For
     } else if (obs::IsMpcHeaderLine(line)) {
       continue;  // blank, or an MPC header record
     } else if (satellite == 0) {
-      why = format == Format::Catalogue || (line.size() >= 70 && line[0] == ' ')
-                ? "a catalogue line: its satellite is not known (name the file after it, e.g. Himalia.dat, or "
-                  "give --satellite)"
-                : "neither an MPC 80-column observation nor a catalogue line";
+      const bool catalogue = format == Format::Catalogue || (line.size() >= 70 && line[0] == ' ');
+      why = catalogue ? "a catalogue line: its satellite is not known (" + unknownAdvice_ + ")"
+                      : "neither an MPC 80-column observation nor a catalogue line";
+      unknownSatellite_ += catalogue ? 1 : 0;
     } else {
       parsed = obs::ParseCatalogueLine(line, satellite, o, why);
     }
@@ -302,9 +310,7 @@ std::map<int, obs::OcSummary> OcRun::Summaries() const {
   return out;
 }
 
-namespace {
-
-std::string Utc(double jd) {
+std::string UtcText(double jd) {
   int iy, im, id, ihmsf[4];
   if (eraD2dtf("UTC", 3, jd, 0.0, &iy, &im, &id, ihmsf) != 0) {
     // Before 1960: a plain calendar date and time of day.
@@ -316,7 +322,7 @@ std::string Utc(double jd) {
   return b;
 }
 
-std::string Sexagesimal(double value, double unitsPerCircle, int decimals, bool sign) {
+std::string SexagesimalText(double value, double unitsPerCircle, int decimals, bool sign) {
   int ihmsf[4];
   char s;
   const double radians = value / unitsPerCircle * 2 * Pi;
@@ -331,8 +337,6 @@ std::string Sexagesimal(double value, double unitsPerCircle, int decimals, bool 
     std::snprintf(b, sizeof b, "%02d %02d %02d.%0*d", ihmsf[0], ihmsf[1], ihmsf[2], decimals, ihmsf[3]);
   return b;
 }
-
-}  // namespace
 
 std::string RecordHeading() {
   return "sat  date and time (UTC)      JD (UTC)           site  RA (ICRS)      Dec (ICRS)     O-C RAcosD  O-C Dec"
@@ -349,8 +353,8 @@ std::string RecordLine(const OcRecord& r) {
   char sigma[32] = "            -";
   if (r.hasOrbitSigma) std::snprintf(sigma, sizeof sigma, "  %11.3f", r.orbitSigma);
   std::snprintf(b, sizeof b, "%-4s %s  %.8f  %-4s  %s  %s  %+9.3f  %+8.3f%s%s%s", MoonName(o.moon).c_str(),
-                Utc(o.jdUtc).c_str(), o.jdUtc, o.site.c_str(), Sexagesimal(o.ra, 24.0, 4, false).c_str(),
-                Sexagesimal(o.dec, 360.0, 3, true).c_str(), r.ocRa, r.ocDec, sigma,
+                UtcText(o.jdUtc).c_str(), o.jdUtc, o.site.c_str(), SexagesimalText(o.ra, 24.0, 4, false).c_str(),
+                SexagesimalText(o.dec, 360.0, 3, true).c_str(), r.ocRa, r.ocDec, sigma,
                 r.beyond3Sigma ? "  beyond 3 sigma" : "", r.rejected ? "  rejected" : "");
   return b;
 }

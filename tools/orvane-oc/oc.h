@@ -125,6 +125,15 @@ class OcRun {
   // satellite's uncertainty file beside the position files. A file that
   // cannot be read throws FormatError.
   void AddOrbitSigma(OcRecord& r);
+  // The orbit's sky covariance (east, north; arcsec^2) at the observation's
+  // instant, from the same file: false without the file or outside it.
+  bool OrbitCovariance(const observations::Observation& o, double& see, double& sen, double& snn);
+
+  // What a catalogue line of no known satellite is told to do, in its
+  // message's brackets (the program's own remedy), and how many such lines
+  // were read.
+  void SetUnknownSatelliteAdvice(std::string advice) { unknownAdvice_ = std::move(advice); }
+  std::int64_t UnknownSatelliteLines() const { return unknownSatellite_; }
 
   std::int64_t RecordCount() const { return records_; }
   std::int64_t ProblemCount() const { return problems_; }
@@ -138,7 +147,8 @@ class OcRun {
   OcSink& sink_;
   std::map<int, observations::OcAccumulator> sums_;
   UncertaintySet uncertainty_;
-  std::int64_t records_ = 0, problems_ = 0;
+  std::int64_t records_ = 0, problems_ = 0, unknownSatellite_ = 0;
+  std::string unknownAdvice_ = "name the file after it, e.g. Himalia.dat, or give --satellite";
 };
 
 // The site table a run reads: `sitesPath` (--sites) when given, else
@@ -151,6 +161,13 @@ std::string SiteTablePath(const std::string& dataDirectory, const std::string& s
 // `error` set ("NAME: why") when it cannot be opened or read to its end;
 // the lines read before a read error are kept.
 bool ReadObservationFile(OcRun& run, const std::string& name, int satellite, Format format, std::string& error);
+
+// A UTC Julian date as "YYYY-MM-DD HH:MM:SS.sss" (a calendar date and time
+// of day before 1960), and an angle (hours when `unitsPerCircle` is 24,
+// degrees when 360) as "HH MM SS.s...", signed when asked: the texts of
+// RecordLine.
+std::string UtcText(double jd);
+std::string SexagesimalText(double value, double unitsPerCircle, int decimals, bool sign);
 
 // The text and the CSV of the records, and the summary table.
 std::string RecordLine(const OcRecord& r);
