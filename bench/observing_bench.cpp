@@ -8,6 +8,9 @@
 //                         computed and printed (the time is a row's);
 //   BM_TableRowsObserving the same with --observing: the difference is what
 //                         the twelve columns add to a row;
+//   BM_TenYearsHourly, BM_TenYearsHourlyObserving
+//                         the same over ten years of hourly rows (87,660),
+//                         a row crossing the EMB and Moon files' blocks;
 //   BM_PlanThirtyNights   orvane-plan's work for 8 satellites over 30 nights.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 #include "core/observing/observing.h"
 #include "core/table/ephemeris_table.h"
 #include "csv_columns.h"
+#include "csv_rows.h"
 #include "observing_columns.h"
 
 namespace {
@@ -65,11 +69,13 @@ class RowSink : public EphemerisSink {
  public:
   explicit RowSink(table::ObservingColumns* observing) : observing_(observing) {}
   void AppendLine(const std::string&) override {}
-  void AppendInstant(const TableInstant& instant) override {
+  void AppendInstant(const TableInstant& instant) override { AppendInstants(&instant, 1); }
+  void AppendInstants(const TableInstant* instants, size_t count) override {
     text_.clear();
-    table::AppendCsvColumns(instant, text_);
-    if (observing_) observing_->Append(instant, text_);
-    text_ += "\r\n";
+    if (observing_)
+      observing_->AppendRows(instants, count, nullptr, text_);
+    else
+      for (size_t i = 0; i < count; ++i) table::AppendCsvText(instants[i], text_);
     benchmark::DoNotOptimize(text_.data());
   }
 
@@ -90,9 +96,17 @@ TablePlan DayOfRows() {
   return plan;
 }
 
-void TableRows(benchmark::State& state, bool observing) {
-  Ephemeris eph(DataDirectory());
+TablePlan TenYearsOfRows() {
   TablePlan plan = DayOfRows();
+  plan.Start = 2461041.5;  // 2026-01-01 0h
+  plan.Step = 1.0 / 24.0;
+  plan.End = plan.Start + 3652.5;
+  return plan;
+}
+
+void TableRows(benchmark::State& state, bool observing, TablePlan (*rows)() = DayOfRows) {
+  Ephemeris eph(DataDirectory());
+  TablePlan plan = rows();
   plan.KeepOrientation = observing;  // as orvane-table --observing plans it
   std::unique_ptr<table::ObservingColumns> columns;
   if (observing) columns = std::make_unique<table::ObservingColumns>(eph, plan);
@@ -106,6 +120,10 @@ void BM_TableRows(benchmark::State& state) { TableRows(state, false); }
 void BM_TableRowsObserving(benchmark::State& state) { TableRows(state, true); }
 BENCHMARK(BM_TableRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRowsObserving)->Unit(benchmark::kMillisecond);
+void BM_TenYearsHourly(benchmark::State& state) { TableRows(state, false, TenYearsOfRows); }
+void BM_TenYearsHourlyObserving(benchmark::State& state) { TableRows(state, true, TenYearsOfRows); }
+BENCHMARK(BM_TenYearsHourly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenYearsHourlyObserving)->Unit(benchmark::kMillisecond);
 
 void BM_PlanThirtyNights(benchmark::State& state) {
   Ephemeris eph(DataDirectory());

@@ -6,6 +6,8 @@
 // (the rows' difference says the same, within the noise of a row's 3-4 us);
 // it should stay under 0.5 us.
 //
+// BM_G17Text: printf's %.17g text of a row's numbers (items: numbers).
+//
 // The shipped data directory (data/, or ORVANE_DATA) is used.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/datetime/numbers.h"
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/uncertainty.h"
 #include "core/table/ephemeris_table.h"
@@ -107,6 +110,25 @@ void BM_UncertaintyAt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UncertaintyAt);
+
+// printf's %.17g text of the numbers of a row with --relative and
+// --observing: a Julian date, hours, degrees, au, arcseconds, magnitudes.
+void BM_G17Text(benchmark::State& state) {
+  const double row[] = {2461050.5069444445, 6.8551234567890123, 23.123456789012345, 5.2034567890123456,
+                        4.2187654321098765, -123.45678901234567, 98.765432109876543, 150.12345678901234,
+                        321.98765432109876, 45.678901234567891, 210.98765432109876, 45.6823456789012,
+                        1.4123456789012345, -2.8765432109876543, -35.123456789012345, -12.345678901234567,
+                        87.654321098765432, 0.61234567890123456, 7.8901234567890123, 112.34567890123456,
+                        15.234567890123456};
+  char text[G17TextRoom];
+  for (auto _ : state)
+    for (double v : row) {
+      benchmark::DoNotOptimize(WriteG17Text(text, v));
+      benchmark::ClobberMemory();
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(row)));
+}
+BENCHMARK(BM_G17Text);
 
 }  // namespace
 

@@ -13,3 +13,11 @@ if(ORVANE_TEST_SWE_INCLUDE AND ORVANE_TEST_SWE_LIBRARY)
 else()
   message(STATUS "observing tests skipped: libswe-dev not found")
 endif()
+
+# orvane-table's --observing rows, computed eight instants at a time,
+# against the rows of one instant at a time.
+add_executable(observing_rows_tests ${CMAKE_CURRENT_LIST_DIR}/observing_rows_test.cpp)
+target_include_directories(observing_rows_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+target_link_libraries(observing_rows_tests PRIVATE orvane_table_columns GTest::gtest_main)
+target_compile_definitions(observing_rows_tests PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+gtest_discover_tests(observing_rows_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORVANE_DATA=")

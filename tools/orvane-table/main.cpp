@@ -89,21 +89,24 @@ class OutputSink : public EphemerisSink {
       Write(table::ProgramText(line, encoding_));
     Write("\r\n", 2);
   }
-  void AppendInstant(const TableInstant& instant) override {
+  void AppendInstant(const TableInstant& instant) override { AppendInstants(&instant, 1); }
+  void AppendInstants(const TableInstant* instants, size_t count) override {
     text_.clear();
     if (observing_) {
-      table::AppendCsvColumns(instant, text_);
-      observing_->Append(instant, text_);
-      if (uncertainty_) {
-        char columns[table::UncertaintyColumnsSize];
-        text_.append(columns, static_cast<size_t>(
-                                  table::AppendUncertaintyColumns(*uncertainty_, universalTime_, instant.RunJD, columns) -
-                                  columns));
+      // The rows written before the first instant that fails, then its
+      // error.
+      std::exception_ptr error;
+      try {
+        observing_->AppendRows(instants, count, uncertainty_, text_);
+      } catch (...) {
+        error = std::current_exception();
       }
-      text_ += "\r\n";
-    } else {
-      Format()(instant, text_);
+      Write(text_);
+      if (error) std::rethrow_exception(error);
+      return;
     }
+    const ParallelTable::Formatter format = Format();
+    for (size_t i = 0; i < count; ++i) format(instants[i], text_);
     Write(text_);
   }
   // The layout the threads of a parallel table apply; none when the rows
@@ -139,7 +142,7 @@ void WriteTable(Ephemeris& ephemeris, const TablePlan& plan, int jobs, OutputSin
   ParallelTable::Chunk chunk;
   while (table.Next(chunk)) {
     Write(chunk.text);
-    for (const TableInstant& instant : chunk.instants) sink.AppendInstant(instant);
+    sink.AppendInstants(chunk.instants.data(), chunk.instants.size());
     if (chunk.error) std::rethrow_exception(chunk.error);
   }
 }

@@ -406,7 +406,9 @@ char* WriteG17Text(char* out, double x) {
     if (rest > half || (rest == half && half != 0 && (N & 1) != 0)) ++N;
     break;
   }
-  char d[17];
+  // The digits, then room for the fixed-size copies below to read past
+  // them (G17TextRoom leaves room for them to write past the text).
+  char d[40] = {};
   SeventeenDigits(N, d);
   int last = 16;  // the last digit kept: trailing zeros go
   while (last > 0 && d[last] == '0') --last;
@@ -425,18 +427,18 @@ char* WriteG17Text(char* out, double x) {
     return out;
   }
   if (X < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = 0; i < -X - 1; ++i) *out++ = '0';
-    for (int i = 0; i <= last; ++i) *out++ = d[i];
-    return out;
+    // "0.", the -X - 1 zeros (at most three), the digits.
+    std::memcpy(out, "0.0000", 6);
+    out += 1 - X;
+    std::memcpy(out, d, 17);
+    return out + last + 1;
   }
-  for (int i = 0; i <= X; ++i) *out++ = d[i];
-  if (last > X) {
-    *out++ = '.';
-    for (int i = X + 1; i <= last; ++i) *out++ = d[i];
-  }
-  return out;
+  // The X + 1 digits before the point, then the point and the rest.
+  std::memcpy(out, d, 17);
+  if (last <= X) return out + X + 1;
+  out[X + 1] = '.';
+  std::memcpy(out + X + 2, d + X + 1, 16);
+  return out + last + 2;
 }
 
 }  // namespace orvane

@@ -35,7 +35,7 @@ char* WriteIntText(char* out, long n, int16_t width);
 // what it wrote. From 1e-5 to 1e17 (every ephemeris and observing
 // quantity) exactly rounded in integers, a tenth of the C library's time
 // and a fifth of std::to_chars's; elsewhere through std::to_chars.
-inline constexpr size_t G17TextRoom = 32;
+inline constexpr size_t G17TextRoom = 40;  // the text is 24 at most; the rest is the writer's
 char* WriteG17Text(char* out, double x);
 
 // Reads a number field as the date and time parsers do: leading blanks

@@ -340,17 +340,26 @@ double LocalSiderealTime(double ut, double westLongitude) {
   return EarthOrientation().LocalSiderealTime(ut, westLongitude);
 }
 
-void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]) {
+void NutationMatrix(double eps, double dpsi, double deps, Matrix3& n) {
   const double ce = std::cos(eps), se = std::sin(eps);
   const double cT = std::cos(eps + deps), sT = std::sin(eps + deps);
   const double cp = std::cos(dpsi), sp = std::sin(dpsi);
+  n[0][0] = cp;
+  n[0][1] = -sp * ce;
+  n[0][2] = -sp * se;
+  n[1][0] = cT * sp;
+  n[1][1] = cT * cp * ce + sT * se;
+  n[1][2] = cT * cp * se - sT * ce;
+  n[2][0] = sT * sp;
+  n[2][1] = sT * cp * ce - cT * se;
+  n[2][2] = sT * cp * se + cT * ce;
+}
+
+void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]) {
   // The nutation rotation (mean of date to true of date), applied transposed.
-  const double N[3][3] = {
-      {cp, -sp * ce, -sp * se},
-      {cT * sp, cT * cp * ce + sT * se, cT * cp * se - sT * ce},
-      {sT * sp, sT * cp * ce - cT * se, sT * cp * se + cT * ce},
-  };
-  for (int i = 0; i < 3; ++i) r[i] = N[0][i] * v[0] + N[1][i] * v[1] + N[2][i] * v[2];
+  Matrix3 n;
+  NutationMatrix(eps, dpsi, deps, n);
+  ApplyTransposed(v, r, n);
 }
 
 void ApplyTransposed(const double v[3], double r[3], const Matrix3& m) {
@@ -431,14 +440,14 @@ void EarthOrientation::Orient(double rhoCosPhi, double rhoSinPhi, double westLon
   s.deps = depsTt;
   s.eps = MeanObliquity(s.tt);
   double w[3];
-  TrueToMeanOfDate(s.eps, s.dpsi, s.deps, v, w);
+  NutationMatrix(s.eps, s.dpsi, s.deps, s.nutation);
+  ApplyTransposed(v, w, s.nutation);
   PrecessionMatrix(s.precession, s.tt);
   ApplyTransposed(w, s.r, s.precession);
 }
 
-void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude,
-                                       const double tt[BatchLanes], double r[BatchLanes][3]) {
-  SiteOrientation s[BatchLanes];
+void EarthOrientation::ObserverStates(double rhoCosPhi, double rhoSinPhi, double westLongitude,
+                                      const double tt[BatchLanes], SiteOrientation s[BatchLanes]) {
   double ut[BatchLanes], dpsiUt[BatchLanes], depsUt[BatchLanes], dpsiTt[BatchLanes], depsTt[BatchLanes];
   for (int k = 0; k < BatchLanes; ++k) {
     s[k].tt = tt[k];
@@ -447,10 +456,16 @@ void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, doubl
   orvane::Nutation(ut, dpsiUt, depsUt);
   orvane::Nutation(tt, dpsiTt, depsTt);
   nutationEvaluations_ += 2 * BatchLanes;
-  for (int k = 0; k < BatchLanes; ++k) {
+  for (int k = 0; k < BatchLanes; ++k)
     Orient(rhoCosPhi, rhoSinPhi, westLongitude, dpsiUt[k], depsUt[k], dpsiTt[k], depsTt[k], s[k]);
+}
+
+void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude,
+                                       const double tt[BatchLanes], double r[BatchLanes][3]) {
+  SiteOrientation s[BatchLanes];
+  ObserverStates(rhoCosPhi, rhoSinPhi, westLongitude, tt, s);
+  for (int k = 0; k < BatchLanes; ++k)
     for (int i = 0; i < 3; ++i) r[k][i] = s[k].r[i];
-  }
 }
 
 }  // namespace orvane

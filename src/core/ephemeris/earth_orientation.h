@@ -60,6 +60,9 @@ double LocalSiderealTime(double ut, double westLongitude);
 //   v            vector of the true equator and equinox of date
 //   r            returned: N^T v, N the nutation matrix (true = N mean)
 void TrueToMeanOfDate(double eps, double dpsi, double deps, const double v[3], double r[3]);
+// The nutation matrix N of TrueToMeanOfDate (v(true of date) = N v(mean of
+// date)), R1(-eps - deps) R3(-dpsi) R1(eps).
+void NutationMatrix(double eps, double dpsi, double deps, Matrix3& n);
 // r = m^T v (with the precession matrix: from the mean equator and equinox
 // of date back to J2000.0).
 void ApplyTransposed(const double v[3], double r[3], const Matrix3& m);
@@ -75,6 +78,7 @@ struct SiteOrientation {
   double dpsi = 0.0, deps = 0.0;  // nutation at tt, radians
   double eps = 0.0;               // mean obliquity at tt, radians
   Matrix3 precession = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // at tt: v(mean of date) = precession v(J2000)
+  Matrix3 nutation = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};    // of dpsi, deps, eps: v(true) = nutation v(mean)
   double r[3] = {0.0, 0.0, 0.0};  // the site's geocentric position, au, J2000
 };
 
@@ -104,6 +108,10 @@ class EarthOrientation {
   // eight TT instants is summed together.
   void ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude, const double tt[BatchLanes],
                        double r[BatchLanes][3]);
+  // The states at BatchLanes instants at once: s[k] is, bit for bit,
+  // ObserverState at tt[k] (and s[k].r ObserverVectors' r[k]).
+  void ObserverStates(double rhoCosPhi, double rhoSinPhi, double westLongitude, const double tt[BatchLanes],
+                      SiteOrientation s[BatchLanes]);
 
   // Number of times this object summed the nutation series.
   long NutationEvaluations() const { return nutationEvaluations_; }

@@ -101,6 +101,11 @@ void Ephemeris::ObserverState(const Site& site, double tt, SiteOrientation& s) {
                              s);
 }
 
+void Ephemeris::ObserverStates(const Site& site, const double tt[BatchLanes], SiteOrientation s[BatchLanes]) {
+  orientation_.ObserverStates(EarthRadiiToAu(site.rhoCosPhi), EarthRadiiToAu(site.rhoSinPhi), -site.eastLongitude,
+                              tt, s);
+}
+
 Place Ephemeris::Topocentric(int moon, double tt, const Site& site) {
   double O[3];
   ObserverVector(site, tt, O);

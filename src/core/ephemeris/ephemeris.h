@@ -57,6 +57,11 @@ class Ephemeris {
   void Emb(double t, double xyz[3]) { Evaluate(files_[EarthMoon], t, xyz); }
   // The block of EMB.XYZ that covers t, found and checked as Emb does.
   const PositionBlock& EmbBlock(double t) { return files_[EarthMoon].file.BlockFor(t, files_[EarthMoon].fresh); }
+  // The blocks of EMB.XYZ at BatchLanes instants (PositionFile::BlocksFor).
+  int EmbBlocks(const double t[BatchLanes], std::shared_ptr<const SeriesBlock> blocks[BatchLanes],
+                int which[BatchLanes]) {
+    return files_[EarthMoon].file.BlocksFor(t, blocks, which, files_[EarthMoon].fresh);
+  }
   void Jupiter(double t, double xyz[3]) { Evaluate(files_[JupiterCentre], t, xyz); }
   // Satellite `moon` from Jupiter's centre; its file is opened on first use.
   void Moon(int moon, double t, double xyz[3]);
@@ -87,6 +92,8 @@ class Ephemeris {
   void ObserverVector(const Site& site, double tt, double r[3]);
   // The same position (s.r) with the orientation computed on the way.
   void ObserverState(const Site& site, double tt, SiteOrientation& s);
+  // The same at BatchLanes instants at once (EarthOrientation::ObserverStates).
+  void ObserverStates(const Site& site, const double tt[BatchLanes], SiteOrientation s[BatchLanes]);
 
   EarthOrientation& Orientation() { return orientation_; }
 

@@ -514,12 +514,10 @@ const PositionBlock& PositionFile::BlockFor(double t, bool& fresh) {
   return block_->Block();
 }
 
-void PositionFile::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3], bool& fresh) {
-  // The lanes' blocks, found and checked lane after lane as Evaluate does;
-  // the distinct ones in `blocks`, lane l's at blocks[which[l]].
-  std::shared_ptr<const SeriesBlock> blocks[BatchLanes];
+int PositionFile::BlocksFor(const double t[BatchLanes], std::shared_ptr<const SeriesBlock> blocks[BatchLanes],
+                           int which[BatchLanes], bool& fresh) {
+  // The lanes' blocks, found and checked lane after lane as Evaluate does.
   int numbers[BatchLanes];
-  int which[BatchLanes];
   int distinct = 0;
   for (int l = 0; l < BatchLanes; ++l) {
     CheckInstant(t[l]);
@@ -539,6 +537,14 @@ void PositionFile::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3
     CheckSpan(*blocks[d], b, t[l]);
     which[l] = d;
   }
+  MakeCurrent(numbers[which[BatchLanes - 1]], blocks[which[BatchLanes - 1]]);
+  return distinct;
+}
+
+void PositionFile::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3], bool& fresh) {
+  std::shared_ptr<const SeriesBlock> blocks[BatchLanes];
+  int which[BatchLanes];
+  const int distinct = BlocksFor(t, blocks, which, fresh);
   // One block, or two (a batch across a boundary): every lane through each,
   // each lane's result taken from its own. More: lane by lane.
   if (distinct <= 2) {
@@ -553,7 +559,6 @@ void PositionFile::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3
   } else {
     for (int l = 0; l < BatchLanes; ++l) blocks[which[l]]->Evaluate(t[l], xyz[l]);
   }
-  MakeCurrent(numbers[which[BatchLanes - 1]], blocks[which[BatchLanes - 1]]);
 }
 
 }  // namespace orvane

@@ -100,6 +100,12 @@ class PositionFile {
   // (with the same exceptions), for an evaluator of its own. The reference
   // holds until the file moves to another block.
   const PositionBlock& BlockFor(double t, bool& fresh);
+  // The blocks the batched Evaluate uses at BatchLanes instants, found and
+  // checked as it does (with the same exceptions, the file's block unmoved
+  // then): lane l's is blocks[which[l]], of the distinct blocks returned
+  // (one, or more across a boundary). The file then holds the last lane's.
+  int BlocksFor(const double t[BatchLanes], std::shared_ptr<const SeriesBlock> blocks[BatchLanes],
+                int which[BatchLanes], bool& fresh);
 
   // Number of the block in memory.
   int CurrentBlockIndex() const { return current_; }

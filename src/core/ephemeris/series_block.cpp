@@ -153,14 +153,15 @@ inline __attribute__((always_inline)) void PolynomialAndGroups(const PositionBlo
 
 }  // namespace
 
-void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
-  double e, f;
+namespace {
+
+// The arguments of the terms (once for coordinates that share their
+// frequencies), then their sines and cosines in one pass. There is room
+// for whole vectors of four: the arguments after the last are zero.
+inline __attribute__((always_inline)) void ArgumentSines(const PositionBlock& block, double t, double& e, double& f,
+                                                         int offset[3], double* sn, double* cs) {
   Times(block, t, e, f);
-  // The arguments of the terms (once for coordinates that share their
-  // frequencies), then their sines and cosines in one pass. There is room
-  // for whole vectors of four: the arguments after the last are zero.
-  double a[3 * TermCapacity + 4], sn[3 * TermCapacity + 4], cs[3 * TermCapacity + 4];
-  int offset[3];
+  double a[TermSinesRoom];
   int total = 0;
   for (int q = 0; q < 3; ++q) {
     if (block.SinesOf[q] != q) {
@@ -177,6 +178,19 @@ void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
   const int padded = (total + 3) & ~3;
   for (int j = total; j < padded; ++j) a[j] = 0.0;
   SinCosBulk(a, sn, cs, padded);
+}
+
+}  // namespace
+
+void TermSines(const PositionBlock& block, double t, double& e, double& f, int offset[3], double* sn, double* cs) {
+  ArgumentSines(block, t, e, f, offset, sn, cs);
+}
+
+void EvaluateBlock(const PositionBlock& block, double t, double xyz[3]) {
+  double e, f;
+  double sn[TermSinesRoom], cs[TermSinesRoom];
+  int offset[3];
+  ArgumentSines(block, t, e, f, offset, sn, cs);
 
   const int groups = block.HighestGroup + 1;
   double u[9];
@@ -468,21 +482,21 @@ void SeriesBlock::Evaluate(double t, double xyz[3]) const {
   PolynomialAndGroups(block_, block_.HighestGroup + 1, e, u, xyz);
 }
 
-void SeriesBlock::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3], BatchScratch& scratch) const {
-  double e[BatchLanes], f[BatchLanes];
-  for (int l = 0; l < BatchLanes; ++l) Times(block_, t[l], e[l], f[l]);
+void TermSines(const PositionBlock& block, const double t[BatchLanes], BatchScratch& scratch, BatchTermSines& out) {
+  for (int l = 0; l < BatchLanes; ++l) Times(block, t[l], out.e[l], out.f[l]);
   // The arguments of every term at the eight instants, term after term
   // (once for coordinates that share their frequencies), then their sines
   // and cosines in one pass.
-  int offset[3] = {0, 0, 0};
+  int* offset = out.offset;
+  offset[0] = offset[1] = offset[2] = 0;
   int total = 0;
   for (int q = 0; q < 3; ++q) {
-    if (block_.SinesOf[q] != q) {
-      offset[q] = offset[block_.SinesOf[q]];
+    if (block.SinesOf[q] != q) {
+      offset[q] = offset[block.SinesOf[q]];
       continue;
     }
     offset[q] = total;
-    total += static_cast<int>(block_.Coordinate[q].Frequency.size());
+    total += static_cast<int>(block.Coordinate[q].Frequency.size());
   }
   const size_t values = static_cast<size_t>(total) * BatchLanes;
   if (scratch.buffer.size() < 3 * values) scratch.buffer.resize(3 * values);
@@ -490,17 +504,24 @@ void SeriesBlock::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3]
   double* sn = a + values;
   double* cs = sn + values;
   for (int q = 0; q < 3; ++q) {
-    if (block_.SinesOf[q] != q) continue;
-    const std::vector<double>& frequency = block_.Coordinate[q].Frequency;
-    double* out = a + static_cast<size_t>(offset[q]) * BatchLanes;
+    if (block.SinesOf[q] != q) continue;
+    const std::vector<double>& frequency = block.Coordinate[q].Frequency;
+    double* to = a + static_cast<size_t>(offset[q]) * BatchLanes;
     for (size_t j = 0; j < frequency.size(); ++j)
-      for (int l = 0; l < BatchLanes; ++l) out[j * BatchLanes + static_cast<size_t>(l)] = frequency[j] * f[l];
+      for (int l = 0; l < BatchLanes; ++l) to[j * BatchLanes + static_cast<size_t>(l)] = frequency[j] * out.f[l];
   }
   SinCosBulk(a, sn, cs, static_cast<int>(values));
+  out.sn = sn;
+  out.cs = cs;
+}
+
+void SeriesBlock::Evaluate(const double t[BatchLanes], double xyz[BatchLanes][3], BatchScratch& scratch) const {
+  BatchTermSines terms;
+  TermSines(block_, t, scratch, terms);
   switch (CurrentVectorUnit()) {
-    case VectorUnit::Avx512: BatchAvx512(block_, e, cs, sn, offset, xyz); break;
-    case VectorUnit::Avx2: BatchAvx2(block_, e, cs, sn, offset, xyz); break;
-    default: BatchBaseline(block_, e, cs, sn, offset, xyz); break;
+    case VectorUnit::Avx512: BatchAvx512(block_, terms.e, terms.cs, terms.sn, terms.offset, xyz); break;
+    case VectorUnit::Avx2: BatchAvx2(block_, terms.e, terms.cs, terms.sn, terms.offset, xyz); break;
+    default: BatchBaseline(block_, terms.e, terms.cs, terms.sn, terms.offset, xyz); break;
   }
 }
 

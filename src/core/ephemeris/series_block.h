@@ -56,6 +56,27 @@ struct BatchScratch {
   std::vector<double> buffer;
 };
 
+// What EvaluateBlock computes before its sums, for an evaluator of its own
+// (the same numbers): the block's times at t, e on -1 to 1 and f = (L / 2) e
+// (a block of length 0: e = 0, f = t - Start), and the sine and cosine of
+// every term's argument, once for coordinates that share their frequencies:
+// term j of coordinate q at sn[offset[q] + j], cs[offset[q] + j]. sn and cs
+// have room for TermSinesRoom values.
+constexpr int TermSinesRoom = 3 * TermCapacity + 4;
+void TermSines(const PositionBlock& block, double t, double& e, double& f, int offset[3], double* sn, double* cs);
+
+// The same at BatchLanes instants, as SeriesBlock's batched Evaluate
+// computes them: lane l's times e[l], f[l], and term j of coordinate q at
+// lane l at sn[(offset[q] + j) * BatchLanes + l] (cs the same), in `scratch`.
+struct BatchTermSines {
+  double e[BatchLanes];
+  double f[BatchLanes];
+  int offset[3];
+  const double* sn;
+  const double* cs;
+};
+void TermSines(const PositionBlock& block, const double t[BatchLanes], BatchScratch& scratch, BatchTermSines& out);
+
 // A block with its terms laid out for evaluation.
 class SeriesBlock {
  public:

@@ -75,14 +75,12 @@ void TrueOfDateMatrix(EarthOrientation& orientation, double tt, Matrix3& m) {
 void TrueOfDateMatrix(double dpsi, double deps, double eps, const Matrix3& p, Matrix3& m) {
   // The nutation rotation N (mean of date to true of date) of
   // TrueToMeanOfDate, R1(-eps - deps) R3(-dpsi) R1(eps), built once.
-  const double ce = std::cos(eps), se = std::sin(eps);
-  const double cT = std::cos(eps + deps), sT = std::sin(eps + deps);
-  const double cp = std::cos(dpsi), sp = std::sin(dpsi);
-  const double n[3][3] = {
-      {cp, -sp * ce, -sp * se},
-      {cT * sp, cT * cp * ce + sT * se, cT * cp * se - sT * ce},
-      {sT * sp, sT * cp * ce - cT * se, sT * cp * se + cT * ce},
-  };
+  Matrix3 n;
+  NutationMatrix(eps, dpsi, deps, n);
+  TrueOfDateMatrix(n, p, m);
+}
+
+void TrueOfDateMatrix(const Matrix3& n, const Matrix3& p, Matrix3& m) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = n[i][0] * p[0][j] + n[i][1] * p[1][j] + n[i][2] * p[2][j];
 }
@@ -100,19 +98,32 @@ namespace {
 constexpr double SunItselfAu = 0.003;
 }  // namespace
 
-SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
+void FinishFrame(ObserverFrame& f) {
+  double fromSun[3];
+  for (int i = 0; i < 3; ++i) fromSun[i] = f.position[i] - f.sun[i];
+  f.sunDistance = Norm(fromSun);
+  Unit(fromSun, f.fromSun);
+  for (int i = 0; i < 3; ++i) f.beta[i] = f.velocity[i] * LightTimeFactor;
+  f.inverseLorentz = std::sqrt(1.0 - Dot(f.beta, f.beta));
+  f.finished = true;
+}
+
+SkyPosition Apparent(const ObserverFrame& given, const double d[3], SkyParts parts) {
+  ObserverFrame unfinished;
+  if (!given.finished) {
+    unfinished = given;
+    FinishFrame(unfinished);
+  }
+  const ObserverFrame& frame = given.finished ? given : unfinished;
   double p[3];
   Unit(d, p);
   // The Sun's deflection of the light of a body at its own distance:
   // p += (2GM/c^2 / em) p x (e x q) / (1 + q.e), q the direction from the
   // Sun to the body, e from the Sun to the observer, em their distance.
-  double fromSun[3], body[3], q[3], e[3];
-  for (int i = 0; i < 3; ++i) {
-    fromSun[i] = frame.position[i] - frame.sun[i];
-    body[i] = frame.position[i] + d[i] - frame.sun[i];
-  }
-  const double em = Norm(fromSun);
-  Unit(fromSun, e);
+  double body[3], q[3];
+  for (int i = 0; i < 3; ++i) body[i] = frame.position[i] + d[i] - frame.sun[i];
+  const double em = frame.sunDistance;
+  const double* e = frame.fromSun;
   // The Sun itself, whose vector from the Sun is nothing but rounding (zero,
   // or a few 1e-17 au in any direction), bends no light of its own.
   const double fromTheSun = Norm(body);
@@ -129,9 +140,8 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
   for (int i = 0; i < 3; ++i) p1[i] = p[i] + w * peq[i];
   // Aberration: the direction in the frame of an observer moving at
   // velocity v (in units of c), the Lorentz transformation of a light ray.
-  double v[3];
-  for (int i = 0; i < 3; ++i) v[i] = frame.velocity[i] * LightTimeFactor;
-  const double bm1 = std::sqrt(1.0 - Dot(v, v));
+  const double* v = frame.beta;
+  const double bm1 = frame.inverseLorentz;
   const double pdv = Dot(p1, v);
   const double w1 = 1.0 + pdv / (1.0 + bm1);
   double p2[3];
@@ -142,16 +152,17 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
   double u[3];
   for (int i = 0; i < 3; ++i)
     u[i] = frame.toDate[i][0] * s.direction[0] + frame.toDate[i][1] * s.direction[1] + frame.toDate[i][2] * s.direction[2];
-  double ra = std::atan2(u[1], u[0]);
-  // u is a unit vector: no overflow or underflow for hypot to guard against.
-  const double dec = std::atan2(u[2], std::sqrt(u[0] * u[0] + u[1] * u[1]));
-  if (ra < 0) ra += 2.0 * Pi;
-  s.raOfDate = ra / Pi * 12.0;
-  s.decOfDate = Degrees(dec);
-  // The hour angle, westwards from the meridian, in (-pi, pi].
-  double h = std::remainder(frame.sidereal - ra, 2.0 * Pi);
-  if (h <= -Pi) h += 2.0 * Pi;
-  s.hourAngle = h / Pi * 12.0;
+  if (parts != SkyParts::Altitude) {
+    double ra = std::atan2(u[1], u[0]);
+    if (ra < 0) ra += 2.0 * Pi;
+    s.raOfDate = ra / Pi * 12.0;
+    // u is a unit vector: no overflow or underflow for hypot to guard against.
+    if (parts == SkyParts::All) s.decOfDate = Degrees(std::atan2(u[2], std::sqrt(u[0] * u[0] + u[1] * u[1])));
+    // The hour angle, westwards from the meridian, in (-pi, pi].
+    double h = std::remainder(frame.sidereal - ra, 2.0 * Pi);
+    if (h <= -Pi) h += 2.0 * Pi;
+    s.hourAngle = h / Pi * 12.0;
+  }
   // The horizon: components towards the north, the east and the zenith,
   // from cos(dec) cos(h) and cos(dec) sin(h) with h = sidereal - ra.
   const double sd = u[2];
@@ -161,6 +172,7 @@ SkyPosition Apparent(const ObserverFrame& frame, const double d[3]) {
   const double east = -sh;
   const double up = sd * frame.sinLatitude + ch * frame.cosLatitude;
   s.altitude = Degrees(std::atan2(up, std::sqrt(north * north + east * east)));
+  if (parts == SkyParts::Altitude) return s;
   double az = std::atan2(east, north);
   if (az < 0) az += 2.0 * Pi;
   s.azimuth = Degrees(az);

@@ -66,7 +66,20 @@ struct ObserverFrame {
   double sidereal = 0.0;          // local apparent sidereal time, radians
   double cosSidereal = 1.0, sinSidereal = 0.0;  // of `sidereal`
   double sinLatitude = 0.0, cosLatitude = 1.0;  // geodetic
+  // What every apparent place from the frame takes of it alone, from
+  // `position`, `velocity` and `sun` (FinishFrame): the site's distance
+  // from the Sun (au) and its direction from it, the site's velocity in
+  // units of c and sqrt(1 - v^2). Unset, each place computes them itself.
+  bool finished = false;
+  double sunDistance = 0.0;
+  double fromSun[3] = {0, 0, 0};
+  double beta[3] = {0, 0, 0};
+  double inverseLorentz = 1.0;
 };
+
+// Sets the frame's parts that depend on it alone, once its position,
+// velocity and Sun are set.
+void FinishFrame(ObserverFrame& frame);
 
 // The site's velocity in the Earth's rotation, J2000, au/day: `site` its
 // geocentric position (au, J2000), `toDate` as in ObserverFrame.
@@ -78,6 +91,8 @@ void TrueOfDateMatrix(EarthOrientation& orientation, double tt, Matrix3& m);
 // The same from the nutation, the mean obliquity and the precession matrix
 // of the instant (those of a SiteOrientation).
 void TrueOfDateMatrix(double dpsi, double deps, double eps, const Matrix3& precession, Matrix3& m);
+// The same from the nutation matrix itself (SiteOrientation::nutation).
+void TrueOfDateMatrix(const Matrix3& nutation, const Matrix3& precession, Matrix3& m);
 
 // Where a body stands, seen from the frame's site.
 struct SkyPosition {
@@ -92,7 +107,14 @@ struct SkyPosition {
 // The apparent place of a body whose astrometric vector from the site is
 // `d` (au, J2000: the body at the time its light left it minus the site at
 // the instant), with the steps listed above.
-SkyPosition Apparent(const ObserverFrame& frame, const double d[3]);
+// `parts`: what of the place to compute; the fields left out keep their
+// defaults, and those computed are the numbers of the whole place.
+enum class SkyParts {
+  All,
+  Horizon,   // all but the declination of date
+  Altitude,  // the direction and the altitude alone
+};
+SkyPosition Apparent(const ObserverFrame& frame, const double d[3], SkyParts parts = SkyParts::All);
 
 // The angle between two unit vectors, degrees (accurate at 0 and 180).
 double AngleBetween(const double a[3], const double b[3]);

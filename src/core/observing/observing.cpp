@@ -39,22 +39,49 @@ ObserverFrame Observing::Frame(double tt, const Site& site) {
 }
 
 ObserverFrame Observing::Frame(const SiteOrientation& o, const Site& site) {
+  // The Earth-Moon barycentre and the Moon with the velocities of their
+  // series, and the Sun.
+  double emb[3], embRate[3], moon[3], moonRate[3], sun[3];
+  EvaluateBlockRate(ephemeris_->EmbBlock(o.tt), o.tt, emb, embRate);
+  sunMoon_->Moon(o.tt, moon, moonRate);
+  sunMoon_->Sun(o.tt, sun);
   ObserverFrame f;
-  const double tt = o.tt;
-  f.tt = tt;
+  Assemble(o, site, emb, embRate, moon, moonRate, sun, f);
+  return f;
+}
+
+void Observing::Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
+                       ObserverFrame frames[BatchLanes]) {
+  double tt[BatchLanes];
+  for (int l = 0; l < BatchLanes; ++l) tt[l] = orientations[l]->tt;
+  double emb[BatchLanes][3], embRate[BatchLanes][3], moon[BatchLanes][3], moonRate[BatchLanes][3], sun[BatchLanes][3];
+  std::shared_ptr<const SeriesBlock> blocks[BatchLanes];
+  int which[BatchLanes];
+  const int distinct = ephemeris_->EmbBlocks(tt, blocks, which);
+  EvaluateBlocksRate(blocks, which, distinct, tt, emb, embRate, scratch_);
+  sunMoon_->Moons(tt, moon, moonRate);
+  sunMoon_->Suns(tt, sun);
+  for (int l = 0; l < BatchLanes; ++l)
+    Assemble(*orientations[l], site, emb[l], embRate[l], moon[l], moonRate[l], sun[l], frames[l]);
+}
+
+void Observing::Assemble(const SiteOrientation& o, const Site& site, const double emb[3], const double embRate[3],
+                         const double moon[3], const double moonRate[3], const double sun[3], ObserverFrame& f) {
+  // Every field of the frame is set below.
+  f.tt = o.tt;
   f.ut = o.ut;
-  for (int i = 0; i < 3; ++i) f.site[i] = o.r[i];
-  // The Earth's centre from the Earth-Moon barycentre and the Moon, with
-  // the velocities of their series.
-  double emb[3], embRate[3];
-  EvaluateBlockRate(ephemeris_->EmbBlock(tt), tt, emb, embRate);
-  sunMoon_->Moon(tt, f.moon, f.moonVelocity);
-  sunMoon_->Sun(tt, f.sun);
+  for (int i = 0; i < 3; ++i) {
+    f.site[i] = o.r[i];
+    f.moon[i] = moon[i];
+    f.moonVelocity[i] = moonRate[i];
+    f.sun[i] = sun[i];
+  }
+  // The Earth's centre from the Earth-Moon barycentre and the Moon.
   for (int i = 0; i < 3; ++i) {
     f.earth[i] = emb[i] - f.moon[i] / (1.0 + EarthMoonMassRatio);
     f.earthVelocity[i] = embRate[i] - f.moonVelocity[i] / (1.0 + EarthMoonMassRatio);
   }
-  TrueOfDateMatrix(o.dpsi, o.deps, o.eps, o.precession, f.toDate);
+  TrueOfDateMatrix(o.nutation, o.precession, f.toDate);
   double spin[3];
   RotationVelocity(f.site, f.toDate, spin);
   for (int i = 0; i < 3; ++i) {
@@ -74,16 +101,16 @@ ObserverFrame Observing::Frame(const SiteOrientation& o, const Site& site) {
   }
   f.sinLatitude = sinLatitude_;
   f.cosLatitude = cosLatitude_;
-  return f;
+  FinishFrame(f);
 }
 
-SunAndMoon Observing::SunMoon(const ObserverFrame& f) {
+SunAndMoon Observing::SunMoon(const ObserverFrame& f, SkyParts parts) {
   SunAndMoon r;
   // The Sun at tt rather than when its light left it: over the 8 minutes it
   // moves about the barycentre by 6 km at most, 0.008" seen from the Earth.
   double d[3];
   for (int i = 0; i < 3; ++i) d[i] = f.sun[i] - f.position[i];
-  r.sun = Apparent(f, d);
+  r.sun = Apparent(f, d, parts);
   r.sunDistance = Norm(d);
   // The Moon at tt - tau (1.3 s: its motion and the Earth's over it are
   // linear to a millimetre) from the site at tt.
@@ -91,7 +118,7 @@ SunAndMoon Observing::SunMoon(const ObserverFrame& f) {
   for (int i = 0; i < 3; ++i) m[i] = f.moon[i] - f.site[i];
   const double tm = Norm(m) * LightTimeFactor;
   for (int i = 0; i < 3; ++i) m[i] = f.moon[i] - tm * (f.moonVelocity[i] + f.earthVelocity[i]) - f.site[i];
-  r.moon = Apparent(f, m);
+  r.moon = Apparent(f, m, parts);
   double moonBody[3];
   for (int i = 0; i < 3; ++i) moonBody[i] = f.position[i] + m[i];
   r.moonPhaseAngle = AngleAt(moonBody, f.sun, f.position);
@@ -104,7 +131,7 @@ ObservingQuantities Observing::Quantities(const ObserverFrame& f, const SunAndMo
   ObservingQuantities q;
   double d[3];
   PlaceVector(place, d);
-  const SkyPosition s = Apparent(f, d);
+  const SkyPosition s = Apparent(f, d, SkyParts::Horizon);
   q.altitude = s.altitude;
   q.azimuth = s.azimuth;
   q.apparentAltitude = ApparentAltitude(s.altitude, weather);
@@ -129,7 +156,7 @@ ObservingQuantities Observing::Quantities(const ObserverFrame& f, const SunAndMo
 ObservingQuantities Observing::At(int moon, double tt, const Site& site, const Weather& weather) {
   const Place place = moon == 0 ? ephemeris_->JupiterTopocentric(tt, site) : ephemeris_->Topocentric(moon, tt, site);
   const ObserverFrame f = Frame(tt, site);
-  return Quantities(f, SunMoon(f), moon, place, weather);
+  return Quantities(f, SunMoon(f, SkyParts::Altitude), moon, place, weather);
 }
 
 }  // namespace orvane

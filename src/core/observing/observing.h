@@ -53,10 +53,19 @@ class Observing {
   // The same from the site's orientation at the instant, as its place was
   // computed with (Ephemeris::ObserverState): nothing of it computed again.
   ObserverFrame Frame(const SiteOrientation& orientation, const Site& site);
-  SunAndMoon SunMoon(const ObserverFrame& frame);
+  // The frames of BatchLanes instants from their orientations, their Earth,
+  // Moon and Sun evaluated together: frames[l] is, bit for bit,
+  // Frame(*orientations[l], site). Throws what one of the instants throws
+  // (not necessarily the first that fails, as Frame one by one would).
+  void Frames(const SiteOrientation* const orientations[BatchLanes], const Site& site,
+              ObserverFrame frames[BatchLanes]);
+  // `parts` of the Sun's and the Moon's places (Quantities takes their
+  // altitudes and directions alone: SkyParts::Altitude).
+  SunAndMoon SunMoon(const ObserverFrame& frame, SkyParts parts = SkyParts::All);
 
   // The quantities of satellite `moon` (for its magnitude) whose
-  // topocentric astrometric place from the frame's site is `place`.
+  // topocentric astrometric place from the frame's site is `place`; of
+  // `sm` only the altitudes, the directions and the Moon's illumination.
   ObservingQuantities Quantities(const ObserverFrame& frame, const SunAndMoon& sm, int moon, const Place& place,
                                  const Weather& weather = {});
   // The same, computing the place, the frame and the Sun and the Moon.
@@ -66,8 +75,14 @@ class Observing {
   SunMoonSource& Bodies() { return *sunMoon_; }
 
  private:
+  // The frame of the orientation from the Earth-Moon barycentre and its
+  // velocity, the Moon and its velocity and the Sun at its instant.
+  void Assemble(const SiteOrientation& orientation, const Site& site, const double emb[3], const double embRate[3],
+                const double moon[3], const double moonRate[3], const double sun[3], ObserverFrame& frame);
+
   Ephemeris* ephemeris_;
   SunMoonSource* sunMoon_;
+  BatchScratch scratch_;
   double latitudeOf_[2] = {NAN, NAN};  // rho sin phi', rho cos phi' of the latitude below
   double sinLatitude_ = 0.0, cosLatitude_ = 1.0;
 };

@@ -5,6 +5,14 @@
 
 namespace orvane {
 
+void SunMoonSource::Suns(const double tt[BatchLanes], double xyz[BatchLanes][3]) {
+  for (int l = 0; l < BatchLanes; ++l) Sun(tt[l], xyz[l]);
+}
+
+void SunMoonSource::Moons(const double tt[BatchLanes], double xyz[BatchLanes][3], double rate[BatchLanes][3]) {
+  for (int l = 0; l < BatchLanes; ++l) Moon(tt[l], xyz[l], rate[l]);
+}
+
 void SunMoonFiles::Open(const Ephemeris& ephemeris) {
   OpenPaths(ephemeris.PathOf(SunFileName), ephemeris.PathOf(LunarFileName));
 }
@@ -24,6 +32,15 @@ void SunMoonFiles::Moon(double tt, double xyz[3], double rate[3]) {
   // The block's series and its derivative: the position and the velocity
   // in one evaluation.
   EvaluateBlockRate(moon_.BlockFor(tt, moonFresh_), tt, xyz, rate);
+}
+
+void SunMoonFiles::Suns(const double tt[BatchLanes], double xyz[BatchLanes][3]) { sun_.Evaluate(tt, xyz, sunFresh_); }
+
+void SunMoonFiles::Moons(const double tt[BatchLanes], double xyz[BatchLanes][3], double rate[BatchLanes][3]) {
+  std::shared_ptr<const SeriesBlock> blocks[BatchLanes];
+  int which[BatchLanes];
+  const int distinct = moon_.BlocksFor(tt, blocks, which, moonFresh_);
+  EvaluateBlocksRate(blocks, which, distinct, tt, xyz, rate, scratch_);
 }
 
 }  // namespace orvane

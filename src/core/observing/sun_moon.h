@@ -22,6 +22,12 @@ class SunMoonSource {
   virtual void Sun(double tt, double xyz[3]) = 0;
   // The Moon's centre from the Earth's, au, and its velocity, au/day.
   virtual void Moon(double tt, double xyz[3], double rate[3]) = 0;
+  // The same at BatchLanes instants: lane l's what Sun(tt[l]) and
+  // Moon(tt[l]) give, bit for bit; by default one instant after another.
+  // Throws what the instants throw one by one, though not necessarily that
+  // of the first instant that fails.
+  virtual void Suns(const double tt[BatchLanes], double xyz[BatchLanes][3]);
+  virtual void Moons(const double tt[BatchLanes], double xyz[BatchLanes][3], double rate[BatchLanes][3]);
 };
 
 // The position files SUN.XYZ (one block for the whole interval, like
@@ -43,10 +49,13 @@ class SunMoonFiles : public SunMoonSource {
 
   void Sun(double tt, double xyz[3]) override;
   void Moon(double tt, double xyz[3], double rate[3]) override;
+  void Suns(const double tt[BatchLanes], double xyz[BatchLanes][3]) override;
+  void Moons(const double tt[BatchLanes], double xyz[BatchLanes][3], double rate[BatchLanes][3]) override;
 
  private:
   PositionFile sun_, moon_;
   bool sunFresh_ = false, moonFresh_ = false;
+  BatchScratch scratch_;
 };
 
 }  // namespace orvane

@@ -23,6 +23,10 @@ const char* const StepLabelPrefix = "Tab interval  : ";
 
 void EphemerisSink::AppendInstant(const TableInstant& instant) { AppendLine(FormatTableLine(instant)); }
 
+void EphemerisSink::AppendInstants(const TableInstant* instants, size_t count) {
+  for (size_t i = 0; i < count; ++i) AppendInstant(instants[i]);
+}
+
 std::string BuildDateLabel(const char* prefix, const TDateRec& date, const TTimeRec& time, bool universalTime) {
   return std::string(prefix) + DateToText(date) + " at " + TimeToText(time) + (universalTime ? " UT" : " TT");
 }
@@ -266,11 +270,17 @@ void ComputeInstants(Ephemeris& ephemeris, const TablePlan& plan, long first, lo
   // observer of instant t from it: the places ask for their instants in
   // order, a batch that falls back to one instant at a time from its first.
   const bool keep = plan.Topocentric && plan.KeepOrientation;
-  if (keep)
-    for (size_t i = 0; i < tt.size(); ++i) {
-      ephemeris.ObserverState(plan.Site, tt[i], instants[i].orientation);
-      instants[i].hasOrientation = true;
+  if (keep) {
+    // Eight at a time (their nutation summed together), the last few one by one.
+    size_t i = 0;
+    for (; i + BatchLanes <= tt.size(); i += BatchLanes) {
+      SiteOrientation s[BatchLanes];
+      ephemeris.ObserverStates(plan.Site, tt.data() + i, s);
+      for (size_t k = 0; k < BatchLanes; ++k) instants[i + k].orientation = s[k];
     }
+    for (; i < tt.size(); ++i) ephemeris.ObserverState(plan.Site, tt[i], instants[i].orientation);
+    for (TableInstant& instant : instants) instant.hasOrientation = true;
+  }
   size_t cursor = 0;
   auto keptObserver = [&](double t, double r[3]) {
     if (cursor >= tt.size() || tt[cursor] != t)
@@ -336,10 +346,10 @@ void WriteInstants(Ephemeris& ephemeris, const TablePlan& plan, long first, long
     try {
       ComputeInstants(ephemeris, plan, n, std::min(InstantsTogether, end - n), instants);
     } catch (...) {
-      for (const TableInstant& instant : instants) sink.AppendInstant(instant);
+      sink.AppendInstants(instants.data(), instants.size());
       throw;
     }
-    for (const TableInstant& instant : instants) sink.AppendInstant(instant);
+    sink.AppendInstants(instants.data(), instants.size());
   }
 }
 

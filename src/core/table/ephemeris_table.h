@@ -44,6 +44,9 @@ class EphemerisSink {
   virtual void AppendLine(const std::string& line) = 0;
   // One instant of the table; by default laid out as its 84-column line.
   virtual void AppendInstant(const TableInstant& instant);
+  // Instants of the table in their order, as they were computed together;
+  // by default each through AppendInstant.
+  virtual void AppendInstants(const TableInstant* instants, size_t count);
 };
 
 // A table as it is computed: which satellite, how each instant is

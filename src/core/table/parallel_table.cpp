@@ -118,7 +118,7 @@ void WriteInstantsParallel(Ephemeris& ephemeris, const TablePlan& plan, int jobs
   ParallelTable table(ephemeris, plan, jobs);
   ParallelTable::Chunk chunk;
   while (table.Next(chunk)) {
-    for (const TableInstant& instant : chunk.instants) sink.AppendInstant(instant);
+    sink.AppendInstants(chunk.instants.data(), chunk.instants.size());
     if (chunk.error) std::rethrow_exception(chunk.error);
   }
 }
