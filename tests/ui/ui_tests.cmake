@@ -108,3 +108,11 @@ target_compile_definitions(ui_observations_window_test PRIVATE ORVANE_DATA_DIR="
 add_dependencies(ui_observations_window_test orvane-oc)
 add_test(NAME ui_observations_window COMMAND ui_observations_window_test)
 set_tests_properties(ui_observations_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
+
+# Refit... with a stand-in orvane-fit, and the data folder chooser.
+add_executable(ui_observations_refit_test ${CMAKE_CURRENT_LIST_DIR}/observations_refit_test.cpp)
+target_link_libraries(ui_observations_refit_test PRIVATE orvane_ui_test_support)
+target_compile_definitions(ui_observations_refit_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                           ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_test(NAME ui_observations_refit COMMAND ui_observations_refit_test)
+set_tests_properties(ui_observations_refit PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 180)
