@@ -67,6 +67,7 @@ class ObservationsRefitTest : public WindowTest {
   void failureIsSaidAndNothingIsLost();
   void folderWithTheUsersFilesIsRefused();
   void refitNeedsOrvaneFit();
+  void refitWithTheRealOrvaneFit();
   void dataFolderChooserRefuses_data();
   void dataFolderChooserRefuses();
   void dataFolderIsUsedAndRemembered();
@@ -198,6 +199,37 @@ void ObservationsRefitTest::refitNeedsOrvaneFit() {
   qputenv("PATH", bin_.path().toLocal8Bit() + ":" + path_);
   QVERIFY(!found);
   QVERIFY(!enabled);
+}
+
+void ObservationsRefitTest::refitWithTheRealOrvaneFit() {
+#ifndef ORVANE_FIT_DIR
+  QSKIP("orvane-fit is not built");
+#else
+  // orvane-fit itself on the PATH: its folder is read back, the orbit of
+  // Leda refitted to the file's own nights.
+  qputenv("PATH", QByteArray(ORVANE_FIT_DIR) + ":" + path_);
+  TObservationsForm* w = Open();
+  QVERIFY(w);
+  QTemporaryDir dir;
+  const QString out = dir.filePath("refitted");
+  QSignalSpy ended(w, &TObservationsForm::RefitEnded);
+  ModalScript script;
+  QVERIFY(w->StartRefit(out));
+  const bool done = ended.wait(300000);
+  qputenv("PATH", bin_.path().toLocal8Bit() + ":" + path_);
+  QVERIFY(done);
+  QCOMPARE(script.Unexpected().size(), 0);
+  QVERIFY2(ended.first().at(0).toBool(), qPrintable(w->RefitLog().join('\n')));
+  QVERIFY(w->RefitLog().last().startsWith("orvane-fit: wrote"));
+  QVERIFY(w->Comparison);
+  const ObservationSet& after = w->Comparison->After();
+  QCOMPARE(after.records.size(), w->Set().records.size());
+  QVERIFY(QFile::exists(out + "/FIT-REPORT.md"));
+  bool moved = false;
+  for (size_t i = 0; i < after.records.size(); ++i)
+    moved = moved || after.records[i].ocRa != w->Set().records[i].ocRa;
+  QVERIFY(moved);
+#endif
 }
 
 void ObservationsRefitTest::dataFolderChooserRefuses_data() {

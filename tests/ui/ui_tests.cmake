@@ -114,5 +114,9 @@ add_executable(ui_observations_refit_test ${CMAKE_CURRENT_LIST_DIR}/observations
 target_link_libraries(ui_observations_refit_test PRIVATE orvane_ui_test_support)
 target_compile_definitions(ui_observations_refit_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
                            ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(TARGET orvane-fit)
+  target_compile_definitions(ui_observations_refit_test PRIVATE ORVANE_FIT_DIR="$<TARGET_FILE_DIR:orvane-fit>")
+  add_dependencies(ui_observations_refit_test orvane-fit)
+endif()
 add_test(NAME ui_observations_refit COMMAND ui_observations_refit_test)
-set_tests_properties(ui_observations_refit PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 180)
+set_tests_properties(ui_observations_refit PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 600)
