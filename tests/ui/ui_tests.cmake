@@ -87,6 +87,10 @@ set_tests_properties(ui_plan_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offs
 # build/tests/orvane-plan-screenshot data docs/orvane-plan-window.png
 add_executable(orvane-plan-screenshot ${CMAKE_CURRENT_LIST_DIR}/plan_screenshot_main.cpp)
 target_link_libraries(orvane-plan-screenshot PRIVATE orvane_app)
+# A picture of the Observations window (offscreen; for the documentation):
+# build/tests/orvane-observations-screenshot data docs/observations-window.png
+add_executable(orvane-observations-screenshot ${CMAKE_CURRENT_LIST_DIR}/observations_screenshot_main.cpp)
+target_link_libraries(orvane-observations-screenshot PRIVATE orvane_app)
 
 
 # The pictures in docs/ are those the program draws now: each drawn again and
@@ -95,7 +99,7 @@ if(TARGET orvane-plan AND TARGET orvane-table)
   add_test(NAME docs_pictures
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_pictures.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:orvane-screenshot>
             $<TARGET_FILE:orvane-chart-screenshot> $<TARGET_FILE:orvane-plan-screenshot> $<TARGET_FILE:orvane-table>
-            $<TARGET_FILE:orvane-plan> ${CMAKE_CURRENT_BINARY_DIR}/docs-pictures)
+            $<TARGET_FILE:orvane-plan> $<TARGET_FILE:orvane-observations-screenshot> ${CMAKE_CURRENT_BINARY_DIR}/docs-pictures)
   set_tests_properties(docs_pictures PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "ORVANE_DATA=")
 endif()
 
