@@ -198,13 +198,14 @@ std::unique_ptr<QGuiApplication> OffscreenApplication(const char* programName) {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-bool WriteNightChartFile(const QString& path, FileFormat format, QSize size, const NightChart& chart, QString& error) {
+bool WriteNightChartFile(const QString& path, FileFormat format, QSize size, const NightChart& chart, QString& error,
+                         int marked) {
   NightChart shown = chart;
   if (format == FileFormat::Svg)
     for (char& c : shown.siteName)
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
   const Painting paint = [&](QPainter& painter, const QRectF& page, double scale) {
-    PaintNightChart(painter, page, shown, scale);
+    PaintNightChart(painter, page, shown, scale, marked);
   };
   return WritePictureFile(path, format, size, QStringLiteral("The night's altitudes"), NightChartTitle(shown), paint,
                           error);

@@ -46,7 +46,9 @@ bool WritePictureFile(const QString& path, FileFormat format, QSize size, const 
 // does not need it). Null when an application exists already.
 std::unique_ptr<QGuiApplication> OffscreenApplication(const char* programName);
 
-// Writes a night's chart (night_chart_renderer.h) of `size` pixels.
-bool WriteNightChartFile(const QString& path, FileFormat format, QSize size, const NightChart& chart, QString& error);
+// Writes a night's chart (night_chart_renderer.h) of `size` pixels, with
+// satellite `marked` standing out (0: none).
+bool WriteNightChartFile(const QString& path, FileFormat format, QSize size, const NightChart& chart, QString& error,
+                         int marked = 0);
 
 }  // namespace orvane::chart

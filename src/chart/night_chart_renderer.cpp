@@ -58,7 +58,16 @@ QString NightChartTitle(const NightChart& c) {
   return t;
 }
 
-void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c, double scale) {
+double CurveWidth(const AltitudeCurve& curve, int marked) {
+  const double width = curve.moon == 0 ? 2.2 : 1.3;
+  return marked != 0 && curve.moon == marked ? 2.0 * width : width;
+}
+
+double WindowWidth(const AltitudeCurve& curve, int marked) {
+  return marked != 0 && curve.moon == marked ? 9.0 : 4.5;
+}
+
+void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c, double scale, int marked) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(page, Qt::white);
@@ -117,9 +126,10 @@ void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c,
   painter.drawText(QPointF(area.right() - metrics.horizontalAdvance(limitText) - 4 * scale, yl - 3 * scale), limitText);
 
   // The curves, the windows thick, the best instants marked, a label at
-  // each curve's highest point.
+  // each curve's highest point; the marked satellite's last, over the
+  // others.
   painter.setClipRect(area.adjusted(-2, -2, 2, 2));
-  for (const AltitudeCurve& curve : c.curves) {
+  const auto drawCurve = [&](const AltitudeCurve& curve) {
     const QColor colour = CurveColour(curve.moon);
     QPainterPath path;
     bool drawing = false;
@@ -133,7 +143,7 @@ void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c,
       else path.moveTo(p);
       drawing = true;
     }
-    painter.setPen(QPen(colour, (curve.moon == 0 ? 2.2 : 1.3) * scale));
+    painter.setPen(QPen(colour, CurveWidth(curve, marked) * scale));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     if (curve.hasWindow) {
@@ -145,7 +155,7 @@ void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c,
         if (k) window.lineTo(p);
         else window.moveTo(p);
       }
-      painter.setPen(QPen(colour, 4.5 * scale, Qt::SolidLine, Qt::FlatCap));
+      painter.setPen(QPen(colour, WindowWidth(curve, marked) * scale, Qt::SolidLine, Qt::FlatCap));
       painter.drawPath(window);
       painter.setPen(QPen(Qt::black, 1.0 * scale));
       painter.setBrush(colour);
@@ -153,7 +163,12 @@ void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c,
                           4 * scale);
       painter.setBrush(Qt::NoBrush);
     }
-  }
+  };
+  const auto isMarked = [marked](const AltitudeCurve& curve) { return marked != 0 && curve.moon == marked; };
+  for (const AltitudeCurve& curve : c.curves)
+    if (!isMarked(curve)) drawCurve(curve);
+  for (const AltitudeCurve& curve : c.curves)
+    if (isMarked(curve)) drawCurve(curve);
   painter.setClipping(false);
   // The legend in the right margin: each curve's colour and name, with the
   // magnitude at the best instant of its window.
@@ -164,7 +179,15 @@ void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& c,
     painter.setPen(QPen(colour, (curve.hasWindow ? 4.5 : 1.5) * scale, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(lx, ly - metrics.ascent() / 3), QPointF(lx + 14 * scale, ly - metrics.ascent() / 3));
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(lx + 18 * scale, ly), QString::fromStdString(curve.label));
+    if (isMarked(curve)) {
+      QFont name = font;
+      name.setBold(true);
+      painter.setFont(name);
+      painter.drawText(QPointF(lx + 18 * scale, ly), QString::fromStdString(curve.label));
+      painter.setFont(font);
+    } else {
+      painter.drawText(QPointF(lx + 18 * scale, ly), QString::fromStdString(curve.label));
+    }
     if (curve.hasWindow)
       painter.drawText(QPointF(lx + 18 * scale, ly + metrics.height()),
                        QStringLiteral("V %1").arg(curve.vMagnitude, 0, 'f', 1));

@@ -25,7 +25,15 @@ QColor CurveColour(int moon);
 
 // Paints the chart into `page` (device coordinates of the painter); `scale`
 // multiplies line widths and fonts (PDF pages at another resolution).
-void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& chart, double scale = 1.0);
+// `marked` (6 to 13) is the satellite drawn to stand out: its curve and its
+// window twice as thick, over the others, its name bold in the legend; 0
+// marks none.
+void PaintNightChart(QPainter& painter, const QRectF& page, const NightChart& chart, double scale = 1.0,
+                     int marked = 0);
+
+// The width of a curve's line and of its window's, before `scale`.
+double CurveWidth(const AltitudeCurve& curve, int marked);
+double WindowWidth(const AltitudeCurve& curve, int marked);
 
 // The instant (UT Julian date) and the altitude (degrees) under a point of
 // the plotting area; false outside it.

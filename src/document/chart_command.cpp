@@ -1,5 +1,4 @@
 // The Chart command: a chart window of the document window's parameters.
-#include <QApplication>
 #include <QLabel>
 
 #include "document/chart_form.h"
@@ -10,22 +9,9 @@
 namespace orvane {
 
 void TEditForm::ChartClick() {
-  QString failure;
   const WindowParameters parameters = Parameters();
   ChartScene scene;
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-      scene = ComputeWindowChart(parameters);
-    } catch (...) {
-      failure = platform::ErrorMessage(std::current_exception());
-    }
-    QApplication::restoreOverrideCursor();
-  }
-  if (!failure.isEmpty()) {
-    platform::CommandErrorReport(this, failure);
-    return;
-  }
+  if (!platform::RunReportingErrors(this, [&] { scene = ComputeWindowChart(parameters); })) return;
   auto* chart = new TChartForm(scene);
   chart->setWindowIcon(windowIcon());
   // The chart follows this window's parameters as they change.

@@ -29,12 +29,15 @@
 
 namespace orvane {
 
+int MarkedMoon(const WindowParameters& parameters) {
+  return parameters.Satellite >= 1 && parameters.Satellite <= SatelliteCount ? MoonOfSatellite(parameters.Satellite)
+                                                                              : 0;
+}
+
 NightChart ComputeWindowPlan(const WindowParameters& parameters) {
   if (!parameters.Topocentric) throw Error("The plan needs a site: choose Topocentric and a site");
-  const int moon = parameters.Satellite >= 1 && parameters.Satellite <= SatelliteCount
-                       ? MoonOfSatellite(parameters.Satellite)
-                       : 6;
-  const TableRequest request = ReadWindowRequest(parameters, moon);
+  const int marked = MarkedMoon(parameters);
+  const TableRequest request = ReadWindowRequest(parameters, marked != 0 ? marked : 6);
   SunMoonFiles sunMoon(RunState.Positions);
   Planner planner(RunState.Positions, sunMoon, request.Location->site);
   const TDateRec& d = request.Start.date;
@@ -58,6 +61,12 @@ void NightChartWidget::SetChart(const NightChart& chart) {
   update();
 }
 
+void NightChartWidget::SetMarked(int moon) {
+  if (moon == marked_) return;
+  marked_ = moon;
+  update();
+}
+
 QString NightChartWidget::HoverText(const QPointF& point) const {
   const AltitudeCurve* curve = chart::NightCurveAt(chart_, Page(), point);
   double ut, altitude;
@@ -67,7 +76,7 @@ QString NightChartWidget::HoverText(const QPointF& point) const {
 
 void NightChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  chart::PaintNightChart(painter, Page(), chart_);
+  chart::PaintNightChart(painter, Page(), chart_, 1.0, marked_);
 }
 
 void NightChartWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -86,7 +95,11 @@ namespace {
 
 QString Clock(double ut) { return QString::fromStdString(IsoTime(ut).substr(11, 5)); }
 
-void FillWindows(QTableWidget* table, const NightChart& chart) {
+const QColor MarkedRowGround(255, 236, 179);
+
+// The table's rows, one a satellite in the chart's order; the row of
+// `marked` bold on a pale ground.
+void FillWindows(QTableWidget* table, const NightChart& chart, int marked) {
   table->setRowCount(0);
   for (const AltitudeCurve& curve : chart.curves) {
     if (curve.moon == 0) continue;
@@ -99,7 +112,16 @@ void FillWindows(QTableWidget* table, const NightChart& chart) {
     } else {
       cells << QStringLiteral("not observable") << QString() << QString() << QString() << QString();
     }
-    for (int c = 0; c < cells.size(); ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (curve.moon == marked) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+        item->setBackground(MarkedRowGround);
+      }
+      table->setItem(row, c, item);
+    }
   }
 }
 
@@ -132,16 +154,17 @@ TPlanForm::TPlanForm(TEditForm* document, const NightChart& chart, QWidget* pare
   setWidget(client);
   BuildFileMenu();
   menu_ = {{0, File1->menuAction()}};
-  Show(chart);
+  Show(chart, document ? MarkedMoon(document->Parameters()) : 0);
   if (document) connect(document, &TEditForm::ParametersChanged, this, &TPlanForm::FollowDocument);
   resize(900, 700);
 }
 
 TPlanForm::~TPlanForm() = default;
 
-void TPlanForm::Show(const NightChart& chart) {
+void TPlanForm::Show(const NightChart& chart, int marked) {
   Drawing->SetChart(chart);
-  FillWindows(Windows, chart);
+  Drawing->SetMarked(marked);
+  FillWindows(Windows, chart, marked);
   setWindowTitle(QStringLiteral("Plan ") + chart::NightChartTitle(chart).section(QLatin1Char(':'), 0, 0));
   Status->clear();
 }
@@ -149,7 +172,8 @@ void TPlanForm::Show(const NightChart& chart) {
 void TPlanForm::FollowDocument() {
   if (!document_) return;
   try {
-    Show(ComputeWindowPlan(document_->Parameters()));
+    const WindowParameters parameters = document_->Parameters();
+    Show(ComputeWindowPlan(parameters), MarkedMoon(parameters));
   } catch (...) {
     Status->setText(platform::ErrorMessage(std::current_exception()));
   }
@@ -183,7 +207,7 @@ bool TPlanForm::SaveTo(const QString& path) {
   }
   QString error;
   const QSize size(SavedWidth, static_cast<int>(SavedWidth * 0.6));
-  if (!chart::WriteNightChartFile(path, format, size, Drawing->Chart(), error)) {
+  if (!chart::WriteNightChartFile(path, format, size, Drawing->Chart(), error, Drawing->Marked())) {
     platform::CommandErrorReport(this, path + QStringLiteral(": ") + error);
     return false;
   }
@@ -209,18 +233,22 @@ void TPlanForm::Print1Click() {
     return;
   }
   // The chart across the page's width, dark lines on white, then the
-  // windows' table as lines of text under it.
+  // windows' table as lines of text under it, the marked satellite's bold.
   const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
   const double scale = printer.resolution() / 96.0;
   const QRectF page(0, 0, area.width(), area.width() * 0.6);
-  chart::PaintNightChart(painter, page, Drawing->Chart(), scale);
+  chart::PaintNightChart(painter, page, Drawing->Chart(), scale, Drawing->Marked());
   QFont font = painter.font();
   font.setPointSizeF(10);
   painter.setFont(font);
   double y = page.bottom() + painter.fontMetrics().height() * 2;
+  QFont bold = font;
+  bold.setBold(true);
   for (int r = 0; r < Windows->rowCount(); ++r) {
     QStringList cells;
     for (int c = 0; c < Windows->columnCount(); ++c) cells << (Windows->item(r, c) ? Windows->item(r, c)->text() : QString());
+    const bool marked = Windows->item(r, 0) && Windows->item(r, 0)->font().bold();
+    painter.setFont(marked ? bold : font);
     painter.drawText(QPointF(0, y), cells.join(QStringLiteral("   ")));
     y += painter.fontMetrics().height() * 1.3;
   }

@@ -4,7 +4,8 @@
 // windows under it. It follows its document: a change of the document's
 // satellite, site, date or time scale draws the plan again. Its File menu
 // saves the chart (PNG, SVG, PDF) or prints it with the table; hovering a
-// curve tells its instant, altitude and magnitude.
+// curve tells its instant, altitude and magnitude. The document's own
+// satellite stands out: its curve drawn thick, its row of the table bold.
 #pragma once
 
 #include <QList>
@@ -32,6 +33,9 @@ class NightChartWidget : public QWidget {
   explicit NightChartWidget(QWidget* parent = nullptr);
   void SetChart(const NightChart& chart);
   const NightChart& Chart() const { return chart_; }
+  // The satellite drawn to stand out (6 to 13; 0: none).
+  void SetMarked(int moon);
+  int Marked() const { return marked_; }
   QRectF Page() const { return QRectF(rect()); }
   // What hovering at a point shows (empty away from any curve).
   QString HoverText(const QPointF& point) const;
@@ -43,6 +47,7 @@ class NightChartWidget : public QWidget {
 
  private:
   NightChart chart_;
+  int marked_ = 0;
   QString hover_;
 };
 
@@ -55,8 +60,9 @@ class TPlanForm : public QMdiSubWindow, public platform::MenuOwner {
 
   QList<platform::MenuBarItem> ChildMenuItems() const override { return menu_; }
 
-  // Shows `chart`: the drawing, the table and the title.
-  void Show(const NightChart& chart);
+  // Shows `chart`: the drawing, the table and the title, with satellite
+  // `marked` (6 to 13; 0: none) standing out in the drawing and the table.
+  void Show(const NightChart& chart, int marked);
   // Writes the chart to a .png, .svg or .pdf file; false after telling the
   // user what went wrong.
   bool SaveTo(const QString& path);
@@ -97,5 +103,8 @@ class TPlanForm : public QMdiSubWindow, public platform::MenuOwner {
 // document ("the plan needs a site"), a site or date that cannot be read, or
 // a position file missing.
 NightChart ComputeWindowPlan(const WindowParameters& parameters);
+
+// The satellite (6 to 13) checked in `parameters`; 0 when none is.
+int MarkedMoon(const WindowParameters& parameters);
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <new>
 
@@ -36,6 +37,20 @@ QString ErrorMessage(const std::exception_ptr& error) {
   } catch (...) {
     return QStringLiteral("Unknown error");
   }
+}
+
+bool RunReportingErrors(QWidget* parent, const std::function<void()>& work) {
+  QString failure;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    work();
+  } catch (...) {
+    failure = ErrorMessage(std::current_exception());
+  }
+  QApplication::restoreOverrideCursor();
+  if (failure.isEmpty()) return true;
+  CommandErrorReport(parent, failure);
+  return false;
 }
 
 }  // namespace orvane::platform

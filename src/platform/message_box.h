@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -27,5 +28,10 @@ void CommandErrorReport(QWidget* parent, const QString& message);
 // exception's what() in the local 8-bit encoding. Without the period, which
 // CommandErrorReport adds.
 QString ErrorMessage(const std::exception_ptr& error);
+
+// Runs `work` under the wait cursor. When it throws, the cursor is given
+// back, the error is told by CommandErrorReport on `parent` and the answer
+// is false.
+bool RunReportingErrors(QWidget* parent, const std::function<void()>& work);
 
 }  // namespace orvane::platform

@@ -2,16 +2,8 @@
 # orvane-plan's command line: its exit statuses, messages and CSV, on the
 # shipped files. Usage: orvane_plan_cli.sh ORVANE_PLAN DATA_DIR WORK_DIR
 set -u
-plan=$1 data=$2 work=$3
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_status() {  # status, then the command's arguments
-  local want=$1; shift
-  "$plan" "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  [ "$got" = "$want" ] || fail "exit $got instead of $want: $* ($(head -c 300 "$work/err"))"
-}
+plan=$1 data=$2 work=$3 program=$plan
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 expect_status 0 --help
 grep -q "^Usage: orvane-plan" "$work/out" || fail "--help"
@@ -73,5 +65,4 @@ else
   echo "SUN.XYZ and MOON.XYZ not in $data: the runs on them are skipped"
 fi
 
-[ "$failures" = 0 ] && echo "orvane-plan: all checks passed"
-exit $((failures > 0))
+finish "orvane-plan"

@@ -7,16 +7,8 @@
 # degree.
 # Usage: orvane_table_observing.sh ORVANE_TABLE ORVANE_PLAN DATA_DIR WORK_DIR
 set -u
-table=$1 plan=$2 data=$3 work=$4
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_status() {  # status, then the command's arguments
-  local want=$1; shift
-  "$table" "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  [ "$got" = "$want" ] || fail "exit $got instead of $want: $* ($(head -c 300 "$work/err"))"
-}
+table=$1 plan=$2 data=$3 work=$4 program=$table
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 site=(--topocentric --longitude 289.26626 --rho-sin -0.486052 --rho-cos 0.873440)
 
 expect_status 2 --data "$data" --satellite J6 --csv --observing
@@ -81,5 +73,4 @@ while IFS=, read -r night sat dusk dawn start end best rest; do
 done < "$work/plan"
 [ "$checked" -ge 12 ] || fail "only $checked window ends compared"
 
-[ "$failures" = 0 ] && echo "orvane-table --observing: all checks passed"
-exit $((failures > 0))
+finish "orvane-table --observing"

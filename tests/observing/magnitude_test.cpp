@@ -3,7 +3,8 @@
 // (swe_pheno computes it by the same published law from its own H and G),
 // the phase law against values worked by hand from Bowell et al.'s
 // formula, and the satellites' absolute magnitudes against the magnitudes
-// measured on the CCD frames of the Gomes-Junior et al. (2015) catalogue.
+// measured on the CCD frames of the Gomes-Junior et al. (2015) catalogue;
+// the absolute magnitudes as published, and as the guide lists them.
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,38 @@ bool SwissDataInstalled() {
   swe_set_ephe_path(ORVANE_SWE_EPHE_DIR);
   const int32 got = swe_calc(2451545.0, SE_CERES, SEFLG_SWIEPH, x, err);
   return got >= 0 && (got & SEFLG_SWIEPH) != 0;
+}
+
+// The absolute magnitudes V(1,0) as published: the Explanatory Supplement
+// to the Astronomical Almanac (Seidelmann 1992, table 15.10) for all, and
+// for Himalia also the H of Tholen's planetary-satellite file for WISE
+// (WSDC D-I151, 2009), 8.14. The text is the guide's, "Name value".
+struct AbsoluteCase {
+  int moon;
+  const char* guide;
+  double h;
+};
+const AbsoluteCase kAbsoluteCases[] = {
+    {1, "Io -1.68", -1.68},       {2, "Europa -1.41", -1.41},  {3, "Ganymede -2.09", -2.09},
+    {4, "Callisto -1.05", -1.05}, {6, "Himalia 8.14", 8.14},   {7, "Elara 10.07", 10.07},
+    {8, "Pasiphae 10.33", 10.33}, {9, "Sinope 11.6", 11.6},    {10, "Lysithea 11.7", 11.7},
+    {11, "Carme 11.3", 11.3},     {12, "Ananke 12.2", 12.2},   {13, "Leda 13.5", 13.5},
+};
+
+TEST(AbsoluteMagnitude, AreThePublishedValuesAndTheGuidesList) {
+  std::ifstream in(std::string(ORVANE_DATA_DIR) + "/ORVGUIDE.HLP");
+  ASSERT_TRUE(in);
+  std::ostringstream text;
+  text << in.rdbuf();
+  // The guide's lines folded into one, as its paragraph reads.
+  std::string guide = text.str();
+  std::replace(guide.begin(), guide.end(), '\n', ' ');
+  for (const AbsoluteCase& c : kAbsoluteCases) {
+    EXPECT_EQ(AbsoluteMagnitude(c.moon), c.h) << c.guide;
+    EXPECT_NE(guide.find(std::string(c.guide) + (c.moon == 13 ? "." : ",")), std::string::npos)
+        << "the guide does not list " << c.guide;
+  }
+  for (const int none : {-1, 0, 5, 14}) EXPECT_TRUE(std::isnan(AbsoluteMagnitude(none))) << none;
 }
 
 // The phase term -2.5 log10((1 - G) Phi1 + G Phi2) worked by hand (to 4

@@ -12,41 +12,27 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
-#include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/about_box.h"
 #include "app/frame_form.h"
-#include "state/run_state.h"
 #include "document/chart_form.h"
 #include "document/edit_form.h"
+#include "screenshot_frame.h"
 
 using namespace orvane;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: orvane-chart-screenshot DATA_DIR OUTPUT_PREFIX\n");
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!test::PictureArguments(argc, "orvane-chart-screenshot DATA_DIR OUTPUT_PREFIX")) return 2;
   QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  RunState.DataDirectory = argv[1];
-  InitRunState();
-  FrameForm = new TFrameForm;
-  FrameForm->resize(1280, 960);
-  FrameForm->show();
-  TEditForm* form = FrameForm->NewChild();
-  form->CheckSatellite(1);
+  TEditForm* form = test::OpenPictureFrame(argv[1]);
   form->LabelDeb->setText(QStringLiteral("Starting date : 10/01/2026 at 00:00:00.00 UT"));
   form->LabelFin->setText(QStringLiteral("Ending date   : 09/02/2026 at 00:00:00.00 UT"));
   form->Labelpas->setText(QStringLiteral("Tab interval  :   0 days and 01:00:00.00"));
   form->CheckDateMode(true);
-  form->setGeometry(0, 0, 1270, 300);
   form->ChartClick();
   auto* chart = qobject_cast<TChartForm*>(FrameForm->MdiClient()->currentSubWindow());
   if (!chart) {
@@ -58,12 +44,7 @@ int main(int argc, char** argv) {
   const QString prefix = QString::fromLocal8Bit(argv[2]);
   int status = 0;
   auto save = [&](const QString& name) {
-    QApplication::processEvents();
-    const QString path = prefix + name;
-    if (!FrameForm->grab().save(path)) {
-      std::fprintf(stderr, "orvane-chart-screenshot: cannot write %s\n", path.toLocal8Bit().constData());
-      status = 1;
-    }
+    if (!test::SaveFramePicture(prefix + name, "orvane-chart-screenshot")) status = 1;
   };
   // As it opens: fitted, north up.
   chart->Chart->FitAll();

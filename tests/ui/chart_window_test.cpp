@@ -45,12 +45,7 @@ class ChartWindowTest : public WindowTest {
  private slots:
   // The charts are of the shipped position files.
   void init() { QVERIFY(StartWindows(Windows::Document, ORVANE_DATA_DIR)); }
-  void cleanup() {
-    if (frame_)
-      for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
-        if (qobject_cast<TChartForm*>(w)) delete w;
-    EndWindows();
-  }
+  void cleanup() { EndWindowsDeleting<TChartForm>(); }
 
   void chartStandsBesideGoWithAShortcut();
   void chartOfTheWindowsParameters();
@@ -75,10 +70,7 @@ class ChartWindowTest : public WindowTest {
   void closingWithAHalfTypedAngleAsksNothing();
 
  private:
-  TChartForm* OpenChart() {
-    form_->Chart1->trigger();
-    return qobject_cast<TChartForm*>(frame_->MdiClient()->currentSubWindow());
-  }
+  TChartForm* OpenChart() { return OpenedBy<TChartForm>(form_->Chart1); }
 };
 
 void ChartWindowTest::chartStandsBesideGoWithAShortcut() {

@@ -5,30 +5,20 @@
 // Runs on the offscreen platform: no display needed.
 #include <QApplication>
 #include <QEventLoop>
-#include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <cstdio>
 
 #include "app/frame_form.h"
 #include "document/observations_form.h"
-#include "state/run_state.h"
+#include "screenshot_frame.h"
 
 using namespace orvane;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: orvane-observations-screenshot DATA_DIR OUTPUT.png\n");
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!test::PictureArguments(argc, "orvane-observations-screenshot DATA_DIR OUTPUT.png")) return 2;
   QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  RunState.DataDirectory = argv[1];
-  InitRunState();
-  FrameForm = new TFrameForm;
-  FrameForm->resize(1280, 960);
-  FrameForm->show();
+  test::OpenPictureFrame(argv[1]);
   TObservationsForm* w =
       FrameForm->OpenObservationsFile(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/sources/observations/Himalia.dat"));
   QEventLoop loop;
@@ -38,13 +28,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-observations-screenshot: %s\n", w->Set().failure.c_str());
     return 1;
   }
-  w->setGeometry(20, 20, 1200, 860);
+  w->setGeometry(40, 60, 1200, 860);
   w->Table->sortByColumn(ObservationsModel::Mark, Qt::DescendingOrder);
   w->SelectObservation(w->Sorted->mapToSource(w->Sorted->index(0, 0)).row());
-  QApplication::processEvents();
-  if (!FrameForm->grab().save(QString::fromLocal8Bit(argv[2]))) {
-    std::fprintf(stderr, "orvane-observations-screenshot: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  return 0;
+  return test::SaveFramePicture(QString::fromLocal8Bit(argv[2]), "orvane-observations-screenshot") ? 0 : 1;
 }

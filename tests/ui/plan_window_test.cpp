@@ -1,9 +1,13 @@
 // The Plan command and the Plan window: its place beside Chart, the plan of
 // the document's site and start date (the same windows as the planner's
 // for those), refusing a geocentric document, following the document's
-// date and site, the hover of a curve, and Save As.
+// date and site, the hover of a curve, Save As, and the document's
+// satellite standing out in the drawing and the table as it changes.
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTableWidget>
@@ -11,6 +15,7 @@
 #include <QTest>
 
 #include "app/frame_form.h"
+#include "chart/chart_file.h"
 #include "chart/night_chart_renderer.h"
 #include "core/ephemeris/ephemeris.h"
 #include "core/observing/night_plan.h"
@@ -27,12 +32,7 @@ class PlanWindowTest : public WindowTest {
   Q_OBJECT
  private slots:
   void init() { QVERIFY(StartWindows(Windows::Document, ORVANE_DATA_DIR)); }
-  void cleanup() {
-    if (frame_)
-      for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
-        if (qobject_cast<TPlanForm*>(w)) delete w;
-    EndWindows();
-  }
+  void cleanup() { EndWindowsDeleting<TPlanForm>(); }
 
   void planStandsBesideChart();
   void planOfTheDocumentsSiteAndDate();
@@ -40,6 +40,10 @@ class PlanWindowTest : public WindowTest {
   void followsTheDocument();
   void hoverTellsInstantAltitudeAndMagnitude();
   void saveAsWritesThePicture();
+  void marksTheDocumentsSatellite_data();
+  void marksTheDocumentsSatellite();
+  void savedPictureMarksTheSatellite();
+  void markedCurveIsDrawnThicker();
 
  private:
   // La Silla, and the evening of 10 January 2026.
@@ -48,9 +52,50 @@ class PlanWindowTest : public WindowTest {
     form_->ShowSite("La Silla", "289.26626", "-0.486052", "0.873440");
     form_->LabelDeb->setText("Starting date : 10/01/2026 at 12:00:00.00 UT");
   }
-  TPlanForm* OpenPlan() {
-    form_->Plan1->trigger();
-    return qobject_cast<TPlanForm*>(frame_->MdiClient()->currentSubWindow());
+  TPlanForm* OpenPlan() { return OpenedBy<TPlanForm>(form_->Plan1); }
+  // The first cells of the table's rows drawn bold on the marked ground,
+  // every cell of the row so.
+  static QStringList MarkedRows(const QTableWidget* table) {
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      bool marked = true;
+      for (int c = 0; c < table->columnCount(); ++c) {
+        const QTableWidgetItem* item = table->item(r, c);
+        marked = marked && item && item->font().bold() && item->background().style() != Qt::NoBrush;
+      }
+      if (marked) rows << table->item(r, 0)->text();
+    }
+    return rows;
+  }
+  // How many pixels of a picture have exactly the colour of each
+  // satellite's curve (6 to 13).
+  static QMap<int, int> CurvePixels(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QMap<QRgb, int> moonOf;
+    for (int moon = 6; moon <= 13; ++moon) moonOf[chart::CurveColour(moon).rgb()] = moon;
+    QMap<int, int> count;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        const auto m = moonOf.constFind(line[x] | 0xff000000u);
+        if (m != moonOf.constEnd()) ++count[m.value()];
+      }
+    }
+    return count;
+  }
+  // The satellite whose curve gained most, in proportion, from `plain` to
+  // `picture`, with that gain.
+  static int MostGained(const QMap<int, int>& plain, const QMap<int, int>& picture, double& gain) {
+    int best = 0;
+    gain = 0.0;
+    for (int moon = 6; moon <= 13; ++moon) {
+      const double g = static_cast<double>(picture.value(moon)) / std::max(1, plain.value(moon));
+      if (g > gain) {
+        gain = g;
+        best = moon;
+      }
+    }
+    return best;
   }
 };
 
@@ -148,6 +193,91 @@ void PlanWindowTest::saveAsWritesThePicture() {
     if (path.endsWith(".png")) QCOMPARE(head, QByteArray("\x89PNG\r\n\x1a\n"));
     if (path.endsWith(".pdf")) QVERIFY(head.startsWith("%PDF-"));
     if (path.endsWith(".svg")) QVERIFY(f.readAll().contains("Night of 2026-01-10 at La Silla"));
+  }
+}
+
+void PlanWindowTest::marksTheDocumentsSatellite_data() {
+  QTest::addColumn<int>("item");  // the Satellite menu's item, 1 to 8
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<int>("moon");
+  QTest::newRow("J6") << 1 << "J6" << 6;
+  QTest::newRow("J7") << 2 << "J7" << 7;
+  QTest::newRow("J10") << 5 << "J10" << 10;
+  QTest::newRow("J12") << 7 << "J12" << 12;
+  QTest::newRow("J13") << 8 << "J13" << 13;
+}
+
+void PlanWindowTest::marksTheDocumentsSatellite() {
+  QFETCH(int, item);
+  QFETCH(QString, label);
+  QFETCH(int, moon);
+  LaSilla();
+  // No satellite checked: nothing stands out, in the table or the drawing.
+  form_->CheckSatellite(0);
+  TPlanForm* plan = OpenPlan();
+  QVERIFY(plan != nullptr);
+  QVERIFY(MarkedRows(plan->Windows).isEmpty());
+  const QMap<int, int> plain = CurvePixels(plan->Drawing->grab().toImage());
+  // Another satellite first, then the case's: the window follows each.
+  const int other = item == 1 ? 8 : 1;
+  form_->CheckSatellite(other);
+  QTRY_COMPARE(MarkedRows(plan->Windows), QStringList{QString("J%1").arg(other + 5)});
+  form_->SatelliteItems[item]->trigger();
+  QTRY_COMPARE(MarkedRows(plan->Windows), QStringList{label});
+  // The table's rows stay the plan's: the one marked row is the
+  // satellite's own.
+  QCOMPARE(plan->Windows->rowCount(), 8);
+  // The drawing: the satellite's curve, drawn thick and over the others,
+  // gains far more of its colour than any other curve does.
+  double gain = 0.0;
+  const int gained = MostGained(plain, CurvePixels(plan->Drawing->grab().toImage()), gain);
+  QCOMPARE(gained, moon);
+  QVERIFY2(gain > 1.5, qPrintable(QString("gain %1").arg(gain)));
+}
+
+void PlanWindowTest::savedPictureMarksTheSatellite() {
+  LaSilla();
+  form_->CheckSatellite(4);  // J9
+  TPlanForm* plan = OpenPlan();
+  QVERIFY(plan != nullptr);
+  QCOMPARE(MarkedRows(plan->Windows), QStringList{"J9"});
+  QTemporaryDir dir;
+  const QString marked = dir.filePath("marked.png"), plain = dir.filePath("plain.png");
+  QVERIFY(plan->SaveTo(marked));
+  QString error;
+  QVERIFY(chart::WriteNightChartFile(plain, chart::FileFormat::Png, QSize(TPlanForm::SavedWidth, TPlanForm::SavedWidth * 6 / 10),
+                                     plan->Drawing->Chart(), error));
+  double gain = 0.0;
+  QCOMPARE(MostGained(CurvePixels(QImage(plain)), CurvePixels(QImage(marked)), gain), 9);
+  QVERIFY2(gain > 1.5, qPrintable(QString("gain %1").arg(gain)));
+}
+
+void PlanWindowTest::markedCurveIsDrawnThicker() {
+  LaSilla();
+  TPlanForm* plan = OpenPlan();
+  QVERIFY(plan != nullptr);
+  // Each satellite's curve alone on the page, so that no other covers it,
+  // with its window and without: marked, its line and its window take at
+  // least twice the pixels.
+  for (const AltitudeCurve& curve : plan->Drawing->Chart().curves) {
+    if (curve.moon == 0) continue;
+    for (const bool window : {true, false}) {
+      NightChart alone = plan->Drawing->Chart();
+      alone.curves = {curve};
+      alone.curves[0].hasWindow = window && curve.hasWindow;
+      const auto draw = [&](int marked) {
+        QImage image(900, 540, QImage::Format_RGB32);
+        QPainter painter(&image);
+        chart::PaintNightChart(painter, QRectF(image.rect()), alone, 1.0, marked);
+        painter.end();
+        return CurvePixels(image).value(curve.moon);
+      };
+      const int plain = draw(0), marked = draw(curve.moon), markedOther = draw(curve.moon == 13 ? 6 : curve.moon + 1);
+      const QString what = QString("%1 %2").arg(QString::fromStdString(curve.label), window ? "with its window" : "alone");
+      QVERIFY2(plain > 0, qPrintable(what));
+      QCOMPARE(markedOther, plain);
+      QVERIFY2(marked >= 2 * plain, qPrintable(QString("%1: %2 pixels marked, %3 not").arg(what).arg(marked).arg(plain)));
+    }
   }
 }
 

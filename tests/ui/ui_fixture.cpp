@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSettings>
 #include <QMenuBar>
 
@@ -190,6 +191,16 @@ void WindowTest::EndWindows() {
   frame_ = nullptr;
   form_ = nullptr;
   data_.reset();
+}
+
+QMdiSubWindow* WindowTest::ActiveChildWindow() const {
+  return frame_ ? frame_->MdiClient()->currentSubWindow() : nullptr;
+}
+
+void WindowTest::DeleteChildWindows(const std::function<bool(QMdiSubWindow*)>& which) {
+  if (!frame_) return;
+  for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
+    if (which(w)) delete w;
 }
 
 QStringList MenuBarCaptions(TFrameForm* frame) {

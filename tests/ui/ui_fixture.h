@@ -2,7 +2,9 @@
 // the test, and a working directory holding position files.
 #pragma once
 
+#include <QAction>
 #include <QList>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -123,6 +125,22 @@ class WindowTest : public QObject {
   // The frame and its windows deleted without a question, the directory
   // removed.
   void EndWindows();
+  // EndWindows after deleting the frame's child windows of class W (the
+  // windows the test opened) without a question.
+  template <class W>
+  void EndWindowsDeleting() {
+    DeleteChildWindows([](QMdiSubWindow* w) { return qobject_cast<W*>(w) != nullptr; });
+    EndWindows();
+  }
+  // The frame's active child window once `command` has run, as a W; null
+  // when it is none or of another class.
+  template <class W>
+  W* OpenedBy(QAction* command) {
+    command->trigger();
+    return qobject_cast<W*>(ActiveChildWindow());
+  }
+  QMdiSubWindow* ActiveChildWindow() const;
+  void DeleteChildWindows(const std::function<bool(QMdiSubWindow*)>& which);
 
   std::unique_ptr<DataDirectory> data_;
   TFrameForm* frame_ = nullptr;

@@ -53,7 +53,8 @@ file(GLOB orvane_shipped_data ${PROJECT_SOURCE_DIR}/data/*.XYZ ${PROJECT_SOURCE_
      ${PROJECT_SOURCE_DIR}/data/coorsat.db)
 # Pictures of the chart window (offscreen): fitted, mirrored, turned, close
 # about Jupiter, and printed.
-add_executable(orvane-chart-screenshot ${CMAKE_CURRENT_LIST_DIR}/chart_screenshot_main.cpp)
+add_executable(orvane-chart-screenshot ${CMAKE_CURRENT_LIST_DIR}/chart_screenshot_main.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/screenshot_frame.cpp)
 target_link_libraries(orvane-chart-screenshot PRIVATE orvane_app)
 add_custom_target(screenshots
   COMMAND ${CMAKE_COMMAND} -E env ORVANE_SCREENSHOT_TOOL=$<TARGET_FILE:orvane-screenshot>
@@ -85,11 +86,13 @@ set_tests_properties(ui_plan_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offs
 
 # A picture of the Plan window (offscreen; for the documentation):
 # build/tests/orvane-plan-screenshot data docs/orvane-plan-window.png
-add_executable(orvane-plan-screenshot ${CMAKE_CURRENT_LIST_DIR}/plan_screenshot_main.cpp)
+add_executable(orvane-plan-screenshot ${CMAKE_CURRENT_LIST_DIR}/plan_screenshot_main.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/screenshot_frame.cpp)
 target_link_libraries(orvane-plan-screenshot PRIVATE orvane_app)
 # A picture of the Observations window (offscreen; for the documentation):
 # build/tests/orvane-observations-screenshot data docs/observations-window.png
-add_executable(orvane-observations-screenshot ${CMAKE_CURRENT_LIST_DIR}/observations_screenshot_main.cpp)
+add_executable(orvane-observations-screenshot ${CMAKE_CURRENT_LIST_DIR}/observations_screenshot_main.cpp
+                                              ${CMAKE_CURRENT_LIST_DIR}/screenshot_frame.cpp)
 target_link_libraries(orvane-observations-screenshot PRIVATE orvane_app)
 
 

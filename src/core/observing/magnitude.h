@@ -6,10 +6,16 @@
 // of the Explanatory Supplement to the Astronomical Almanac (Seidelmann
 // 1992, table 15.10), which the Astronomical Almanac's section F repeats.
 // Himalia's 8.14 is also the H of D. Tholen's planetary-satellite data
-// file for WISE (WSDC D-I151, 2009). Checked against the magnitudes
+// file for WISE (WSDC D-I151, 2009). The seven others are the Supplement's
+// alone: no second published table of measured values could be set beside
+// them, and later compilations differ (T. Denk's table of the largest outer
+// moons gives Elara 9.4, Pasiphae 10.2, Sinope 11.3, Lysithea 11.3, Carme
+// 10.8, Leda 12.7, without its source). Checked against the magnitudes
 // measured on the CCD frames of Gomes-Junior et al. (2015, A&A 580, A76):
 // the medians of V - R per satellite come out between 0.26 and 0.86, near
-// the measured colours (V - R = 0.4, Rettig et al. 2001, Icarus 154, 313).
+// the measured colours (V - R = 0.4, Rettig et al. 2001, Icarus 154, 313);
+// Himalia's is the lowest (0.26), the seven others' stand 0.3 to 0.6
+// above it, as if their V(1,0) were that much too faint.
 // Phase law: the IAU's two-parameter H, G magnitude system (Bowell et al.
 // 1989, "Application of photometric models to asteroids", in Asteroids II,
 // University of Arizona Press, pp. 524-556), in the form JPL Horizons
