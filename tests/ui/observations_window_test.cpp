@@ -99,6 +99,7 @@ class ObservationsWindowTest : public WindowTest {
   void summaryFiguresFromTheCsv_data();
   void summaryFiguresFromTheCsv();
   void badLinesAsOrvaneOcSaysThem();
+  void unreadableFileAsOrvaneOcSaysIt();
   void plotHoverAndClickFindTheObservation();
   void saveAsWritesEachFormat();
   void printsToPdf();
@@ -289,6 +290,20 @@ void ObservationsWindowTest::badLinesAsOrvaneOcSaysThem() {
   QCOMPARE(w->Problems->toPlainText().split('\n'), oc.errors);
   QCOMPARE(w->Model->rowCount(), ParseCsv(oc.out).size());
   QVERIFY(w->Tabs->tabText(2).contains(QString::number(oc.errors.size() - 1)));
+}
+
+void ObservationsWindowTest::unreadableFileAsOrvaneOcSaysIt() {
+  QTemporaryDir dir;
+  for (const QString& path : {dir.filePath("missing.mpc"), dir.path()}) {
+    const OcOutput oc = RunOc(path);
+    QVERIFY(!oc.errors.isEmpty());
+    TObservationsForm* w = Open(path);
+    QVERIFY(w);
+    QCOMPARE(w->Model->rowCount(), 0);
+    QCOMPARE(QString::fromStdString(w->Set().failure), oc.errors.first());
+    QVERIFY(w->Status->text().startsWith(oc.errors.first()));
+    QCOMPARE(w->Plot->PointAt(QPointF(100, 100)), -1);
+  }
 }
 
 void ObservationsWindowTest::plotHoverAndClickFindTheObservation() {
