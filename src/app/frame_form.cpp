@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -250,6 +252,23 @@ TObservationsForm* TFrameForm::OpenObservationsFile(const QString& path) {
 }
 
 void TFrameForm::DataFolder1Click() {
+  // A folder chosen before: another, or the search of the data files again.
+  if (!RunState.DataDirectory.empty()) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Data Folder"),
+                    QStringLiteral("The position files are read from %1.\n\nChoose another folder, or go back to the "
+                                   "default: the current directory, then ORVANE_DATA, then the installed data?")
+                        .arg(QString::fromStdString(RunState.DataDirectory)),
+                    QMessageBox::Open | QMessageBox::Reset | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("DataFolderBox"));
+    box.button(QMessageBox::Open)->setText(QStringLiteral("&Choose..."));
+    box.button(QMessageBox::Reset)->setText(QStringLiteral("&Default"));
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Reset)) {
+      ChooseDataFolder(QString());
+      return;
+    }
+    if (box.clickedButton() != box.button(QMessageBox::Open)) return;
+  }
   QFileDialog dialog(this, QStringLiteral("Data Folder"));
   dialog.setObjectName(QStringLiteral("DataFolderDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -268,9 +287,10 @@ bool TFrameForm::ChooseDataFolder(const QString& directory) {
           this, QStringLiteral("A Go is running in %1: the data folder can change once it has ended").arg(form->windowTitle()));
       return false;
     }
-  const std::string folder = QFileInfo(directory).absoluteFilePath().toStdString();
+  // Empty: the data search path again.
+  const std::string folder = directory.isEmpty() ? std::string() : QFileInfo(directory).absoluteFilePath().toStdString();
   std::string why;
-  if (!CheckDataFolder(folder, why)) {
+  if (!folder.empty() && !CheckDataFolder(folder, why)) {
     platform::CommandErrorReport(this, QStringLiteral("%1 is not a data folder: %2")
                                            .arg(directory, QString::fromLocal8Bit(why).remove(QRegularExpression("\\.$"))));
     return false;

@@ -65,7 +65,8 @@ class TFrameForm : public QMainWindow {
   void DataFolder1Click();
   // Makes `directory` the data folder of the windows, remembered for the
   // next start: refused, with a message saying why, when its position files
-  // are not all there and readable, or while a Go runs. True when used.
+  // are not all there and readable, or while a Go runs. True when used. An
+  // empty `directory`: the data search path again, nothing remembered.
   bool ChooseDataFolder(const QString& directory);
   void Tile1Click();
   void Cascade1Click();

@@ -38,7 +38,10 @@ QString RememberedDataFolder() { return ProgramSettings().value(QLatin1String(kD
 
 void RememberDataFolder(const QString& folder) {
   QSettings settings = ProgramSettings();
-  settings.setValue(QLatin1String(kDataFolderKey), folder);
+  if (folder.isEmpty())
+    settings.remove(QLatin1String(kDataFolderKey));
+  else
+    settings.setValue(QLatin1String(kDataFolderKey), folder);
 }
 
 void ApplyRememberedDataFolder() {

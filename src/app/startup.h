@@ -18,7 +18,8 @@ void CreateForms();
 int StartUp();
 
 // The data folder chosen in the program (File > Data Folder...), kept in the
-// program's settings; empty when none was chosen.
+// program's settings; empty when none was chosen (an empty folder given to
+// RememberDataFolder forgets it).
 QString RememberedDataFolder();
 void RememberDataFolder(const QString& folder);
 // Before the run state opens its files: the folder remembered becomes the

@@ -266,11 +266,16 @@ void ObservationsRefitTest::dataFolderChooserRefuses() {
 void ObservationsRefitTest::dataFolderIsUsedAndRemembered() {
   QTemporaryDir dir;
   QVERIFY(CopyData(dir.path()));
-  // Through the menu's dialog.
-  ModalScript script;
-  script.ChooseFile(dir.path());
-  form_->DataFolder1->trigger();
-  QCOMPARE(script.Unexpected().size(), 0);
+  // Through the menu's dialogs: the folder in use (the shipped data) said
+  // first, then another chosen.
+  {
+    ModalScript script;
+    script.Press(QMessageBox::Open).ChooseFile(dir.path());
+    form_->DataFolder1->trigger();
+    QCOMPARE(script.Unexpected().size(), 0);
+    QCOMPARE(script.Seen().size(), 2);  // the question, the folder dialog
+    QVERIFY(script.Seen()[0].text.contains(ORVANE_DATA_DIR));
+  }
   QCOMPARE(RunState.DataDirectory, dir.path().toStdString());
   QCOMPARE(RunState.Positions.DataDirectory(), dir.path().toStdString());
   QCOMPARE(OpenPositionFileCount(), 4);
@@ -290,6 +295,17 @@ void ObservationsRefitTest::dataFolderIsUsedAndRemembered() {
   ApplyRememberedDataFolder();
   QCOMPARE(RunState.DataDirectory, dir.path().toStdString());
   if (!environment.isNull()) qputenv("ORVANE_DATA", environment);
+  // Back to the default: the search path, here the test's own directory.
+  ModalScript again;
+  again.Press(QMessageBox::Reset);
+  form_->DataFolder1->trigger();
+  QCOMPARE(again.Unexpected().size(), 0);
+  QCOMPARE(again.Seen().size(), 1);
+  QVERIFY(again.Seen()[0].text.contains(dir.path()));
+  QCOMPARE(RunState.DataDirectory, std::string());
+  QCOMPARE(RememberedDataFolder(), QString());
+  QCOMPARE(QString::fromStdString(CurrentDataFolder()), QDir::currentPath());
+  QCOMPARE(OpenPositionFileCount(), 4);
 }
 
 QTEST_MAIN(ObservationsRefitTest)
