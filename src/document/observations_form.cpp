@@ -430,10 +430,11 @@ bool TObservationsForm::PrintTo(QPrinter& printer) {
   // The plot across the page's width, dark on white, then the summary and
   // the observations as lines of text in a fixed-pitch face, page after page.
   const QRectF area = platform::PrintableArea(printer);
-  const double scale = printer.resolution() / 96.0;
+  // The plot's fonts and lines grow with the page's width in the printer's
+  // pixels (on A4, its texts near 6.5 points), and by 1.4 more for paper.
   const QRectF page(area.left(), area.top(), area.width(), std::min(area.height(), area.width() * 0.62));
   chart::PaintResidualChart(painter, page, set_->residuals, QStringLiteral("O\u2212C of ") + QFileInfo(path_).fileName(),
-                            scale);
+                            1.4);
   QStringList lines;
   lines << QString::fromStdString(oc::SummaryText(set_->satellites, set_->reject)).split(QLatin1Char('\n'));
   lines << QStringLiteral("Per site:");

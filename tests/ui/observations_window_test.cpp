@@ -396,6 +396,9 @@ void ObservationsWindowTest::printsToPdf() {
   if (!text.waitForStarted()) QSKIP("pdftotext is not installed");
   QVERIFY(text.waitForFinished(60000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  // The plot's title and axis within the page, at a size that fits it.
+  QVERIFY2(printed.contains("of Leda.dat"), qPrintable(printed.left(400)));
+  QVERIFY(printed.contains("Date (UTC)"));
   QVERIFY(printed.contains("Summary, arcsec"));
   QVERIFY(printed.contains("O-C RAcosD"));
   for (const CsvRow& c : rows) QVERIFY2(printed.contains(QString::asprintf("%+9.3f", c.ocRa).trimmed()), qPrintable(QString::number(c.ocRa)));
