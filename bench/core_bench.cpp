@@ -19,6 +19,7 @@
 
 #include "core/ephemeris/astrometric_place.h"
 #include "core/ephemeris/bulk_trig.h"
+#include "core/ephemeris/earth_orientation.h"
 #include "core/ephemeris/ephemeris.h"
 #include "core/ephemeris/position_file.h"
 #include "core/table/ephemeris_table.h"
@@ -248,6 +249,24 @@ void BM_FirstPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPlace)->Arg(1901)->Arg(2047)->Unit(benchmark::kMicrosecond);
 
+// The same with the files read from the disk (the system's cache) on each
+// opening, as a one-line table reads them.
+void BM_FirstPlaceFromFiles(benchmark::State& state) {
+  const double jd = 2415020.5 + (static_cast<double>(state.range(0)) - 1900.0) * 365.25 + 150.0;
+  const char* names[5] = {"", "BARYCENT.XYZ", "EMB.XYZ", "JUPITER.XYZ", "J6.XYZ"};
+  for (auto _ : state) {
+    PositionFile file[5];
+    bool fresh[5] = {false, true, true, true, true};
+    double xyz[3];
+    for (int i = 1; i <= 4; ++i) {
+      file[i].Open((DataDirectory() / names[i]).string(), i, names[i]);
+      file[i].Evaluate(i == 3 ? jd - 0.03 : jd, xyz, fresh[i]);
+    }
+    benchmark::DoNotOptimize(xyz);
+  }
+}
+BENCHMARK(BM_FirstPlaceFromFiles)->Arg(1901)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
 void BM_GeocentricPlace(benchmark::State& state) {
   Ephemeris ephemeris = OpenEphemeris();
   double ra;
@@ -276,6 +295,21 @@ void BM_TopocentricPlace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TopocentricPlace);
+
+// The nutation series at one instant (a topocentric place computes it twice,
+// at its UT and at its TT).
+void BM_Nutation(benchmark::State& state) {
+  double t = 2451545.0;
+  for (auto _ : state) {
+    double dpsi, deps;
+    Nutation(t, dpsi, deps);
+    benchmark::DoNotOptimize(dpsi);
+    benchmark::DoNotOptimize(deps);
+    t += 0.01;
+    if (t > 2452000.0) t = 2451545.0;
+  }
+}
+BENCHMARK(BM_Nutation);
 
 class CountingSink : public EphemerisSink {
  public:

@@ -195,6 +195,13 @@ std::unique_ptr<QGuiApplication> OffscreenApplication(const char* programName) {
   name = programName;
   static char arg1[] = "-platform", arg2[] = "offscreen";
   static char* argv[] = {name.data(), arg1, arg2, nullptr};
+  // The application takes the options it knows out of argv: set again for
+  // a second application in the same process (a module drawing twice).
+  argc = 3;
+  argv[0] = name.data();
+  argv[1] = arg1;
+  argv[2] = arg2;
+  argv[3] = nullptr;
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
+#include "vector_units.h"
+
 #include "core/datetime/angles.h"
 
 namespace orvane {
@@ -87,6 +92,78 @@ TEST(EarthOrientation, NutationCacheKeepsTheValue) {
   Nutation(2451000.25 + 7e-4, a2, b2);
   EXPECT_EQ(a3, a2);
   EXPECT_EQ(b3, b2);
+}
+
+// Bit for bit.
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Eight instants: scattered over 1900-2048, eight minutes apart, repeated,
+// at the ends of the range and at whole and half days.
+std::vector<std::vector<double>> LaneSets() {
+  std::mt19937_64 rng(26);
+  std::uniform_real_distribution<double> anywhere(2415020.5, 2469420.5);
+  std::vector<std::vector<double>> sets;
+  for (int n = 0; n < 40; ++n) {
+    std::vector<double> t(BatchLanes);
+    for (double& v : t) v = anywhere(rng);
+    sets.push_back(t);
+  }
+  std::vector<double> table, same(BatchLanes, 2461041.5 + 1.0 / 3.0), ends, days;
+  for (int k = 0; k < BatchLanes; ++k) {
+    table.push_back(2451545.0 + k * 8.0 / 1440.0);
+    ends.push_back(k % 2 ? 2415020.5 + k * 1e-3 : 2469420.5 - k * 1e-3);
+    days.push_back(2440000.0 + k * 0.5);
+  }
+  sets.insert(sets.end(), {table, same, ends, days});
+  return sets;
+}
+
+TEST(EarthOrientation, NutationOfEightInstantsIsEachInstantsOwn) {
+  for (VectorUnit unit : testing::Units()) {
+    testing::UnitInUse use(unit);
+    int differing = 0;
+    for (const std::vector<double>& t : LaneSets()) {
+      double dpsi[BatchLanes], deps[BatchLanes];
+      Nutation(t.data(), dpsi, deps);
+      for (int k = 0; k < BatchLanes; ++k) {
+        double p, e;
+        Nutation(t[k], p, e);
+        if (!Same(p, dpsi[k]) || !Same(e, deps[k])) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << VectorUnitName(unit);
+  }
+}
+
+TEST(EarthOrientation, ObserverOfEightInstantsIsEachInstantsOwn) {
+  const struct {
+    double rc, rs, west;
+  } sites[] = {
+      {0.65947, 0.74922, -2.33717},   // Paris
+      {0.873440, -0.486052, -289.26626},
+      {1.0, 0.0, 0.0},                // on the equator, at Greenwich
+      {0.0, 0.99664, 180.0},          // at a pole
+  };
+  for (VectorUnit unit : testing::Units()) {
+    testing::UnitInUse use(unit);
+    int differing = 0;
+    for (const auto& site : sites) {
+      const double rc = site.rc * 6378.140 / 149597870.0, rs = site.rs * 6378.140 / 149597870.0;
+      EarthOrientation batch, single;
+      for (const std::vector<double>& t : LaneSets()) {
+        double r[BatchLanes][3];
+        batch.ObserverVectors(rc, rs, site.west, t.data(), r);
+        for (int k = 0; k < BatchLanes; ++k) {
+          double one[3], fresh[3];
+          single.ObserverVector(rc, rs, site.west, t[k], one);
+          ObserverVector(rc, rs, site.west, t[k], fresh);
+          for (int i = 0; i < 3; ++i)
+            if (!Same(r[k][i], one[i]) || !Same(one[i], fresh[i])) ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << VectorUnitName(unit);
+  }
 }
 
 TEST(EarthOrientation, CachedObserverIsTheObserver) {

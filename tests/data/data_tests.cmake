@@ -49,10 +49,22 @@ if(TARGET orvane_mkxyz_lib)
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_MKXYZ_ELEMENTS="${PROJECT_SOURCE_DIR}/tools/orvane-mkxyz/satellite-elements.tsv")
   gtest_discover_tests(refit_test DISCOVERY_TIMEOUT 60)
+  if(TARGET orvane_fit_lib)
+    # orvane-fit's prior and the uncertainty files it writes.
+    add_executable(refit_sigma_test ${CMAKE_CURRENT_LIST_DIR}/refit_sigma_test.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/agreeing_observations.cpp)
+    target_link_libraries(refit_sigma_test PRIVATE orvane_fit_lib erfa GTest::gtest GTest::gtest_main)
+    target_compile_definitions(refit_sigma_test PRIVATE
+      ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      ORVANE_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+      ORVANE_MKXYZ_ELEMENTS="${PROJECT_SOURCE_DIR}/tools/orvane-mkxyz/satellite-elements.tsv")
+    gtest_discover_tests(refit_sigma_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+  endif()
   if(TARGET orvane-fit)
     add_test(NAME fit_cli
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/fit_cli.sh $<TARGET_FILE:orvane-fit> $<TARGET_FILE:orvane-oc>
-              ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/fit-cli)
+              $<TARGET_FILE:orvane-table> ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/fit-cli)
+    set_tests_properties(fit_cli PROPERTIES TIMEOUT 900)
   endif()
   # The program itself on bad options and bad inputs.
   add_test(NAME mkxyz_cli

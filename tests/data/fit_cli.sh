@@ -3,30 +3,26 @@
 # read-only): bad options, --out equal to --data, lines that cannot be read
 # (said exactly as orvane-oc says them), and one refit of Leda from a
 # quarter of its catalogue's lines, after which --out is a complete data
-# folder that orvane-oc reads and --data is as it was.
-# Usage: fit_cli.sh ORVANE_FIT ORVANE_OC SOURCE_DIR WORKDIR
+# folder, with Leda's new uncertainty file, that orvane-oc and
+# orvane-table --uncertainty read, and --data is as it was.
+# Usage: fit_cli.sh ORVANE_FIT ORVANE_OC ORVANE_TABLE SOURCE_DIR WORKDIR
 set -u
 FIT=$(realpath "$1")
 OC=$(realpath "$2")
-SRC=$(realpath "$3")
-WORK=$(realpath -m "$4")
+TABLE=$(realpath "$3")
+SRC=$(realpath "$4")
+WORK=$(realpath -m "$5")
 chmod -R u+w "$WORK" 2>/dev/null
-rm -rf "$WORK" && mkdir -p "$WORK/data" "$WORK/obs"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-run() {
-  local name=$1 status=$2
-  shift 2
-  timeout 300 "$FIT" "$@" >"$WORK/stdout" 2>"$WORK/err"
-  local rc=$?
-  [ "$rc" -eq "$status" ] || fail "$name: exit status $rc, expected $status ($(head -c 600 "$WORK/err"))"
-}
-has() { grep -qF -- "$3" "$WORK/$2" || fail "$1: $2 lacks '$3': $(head -c 600 "$WORK/$2")"; }
+TOOL=$FIT
+RUN_TIMEOUT=300
+# shellcheck source=cli_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
+mkdir -p "$WORK/data" "$WORK/obs"
 
 # The data folder's top-level files, read-only.
 find "$SRC/data" -maxdepth 1 -type f -exec cp {} "$WORK/data/" \;
 chmod -R a-w "$WORK/data"
-snapshot() { (cd "$WORK/data" && ls -A | sort && sha256sum -- *) ; }
+snapshot() { listing "$WORK/data"; }
 snapshot >"$WORK/data-before"
 
 run help 0 --help
@@ -52,6 +48,15 @@ cp "$WORK/obs/Leda-bad.dat" "$WORK/obs/Leda.dat"
 grep -E '^orvane-oc: .*:[0-9]+: ' "$WORK/oc-err" | sed 's/^orvane-oc: //' >"$WORK/oc-problems"
 [ "$(wc -l <"$WORK/oc-problems")" -eq 2 ] || fail "orvane-oc does not report the 2 bad lines: $(cat "$WORK/oc-err")"
 
+# Catalogue lines in a file not named after their satellite: each line said,
+# then what to do about the file.
+cp "$SRC/data/sources/observations/Leda.dat" "$WORK/obs/my-nights.dat"
+run unnamed 1 --data "$WORK/data" --out "$WORK/unnamed" --threads 1 "$WORK/obs/my-nights.dat"
+has unnamed err "my-nights.dat:1: a catalogue line: its satellite is not known (a catalogue file is named after its satellite, e.g. Leda.dat)"
+has unnamed err "my-nights.dat: 81 catalogue lines left out: catalogue lines do not name their satellite"
+has unnamed err "no observation to refit from was read"
+[ -e "$WORK/unnamed" ] && fail "unnamed: --out was made with nothing to refit"
+
 run refit 1 --data "$WORK/data" --out "$WORK/out" --satellites J13 --threads 1 "$WORK/obs/Leda.dat"
 grep -E '^orvane-fit: .*:[0-9]+: ' "$WORK/err" | sed 's/^orvane-fit: //' >"$WORK/fit-problems"
 cmp -s "$WORK/oc-problems" "$WORK/fit-problems" ||
@@ -65,28 +70,48 @@ snapshot >"$WORK/data-now"
 cmp -s "$WORK/data-before" "$WORK/data-now" || fail "--data changed: $(diff "$WORK/data-before" "$WORK/data-now")"
 for f in "$WORK"/data/*; do
   name=$(basename "$f")
-  # The refitted orbit's old uncertainty file must not come along.
-  if [ "$name" = J13.SIG ]; then
-    [ -e "$WORK/out/$name" ] && fail "--out holds the old orbit's $name"
-    continue
-  fi
   [ -f "$WORK/out/$name" ] || { fail "--out lacks $name"; continue; }
   case "$name" in
-    J13.XYZ | satellite-states.tsv | FIT-REPORT.md) cmp -s "$f" "$WORK/out/$name" && fail "$name was not rewritten" ;;
+    J13.XYZ | J13.SIG | satellite-states.tsv | FIT-REPORT.md)
+      cmp -s "$f" "$WORK/out/$name" && fail "$name was not rewritten" ;;
     *) cmp -s "$f" "$WORK/out/$name" || fail "$name is not the copy of --data's" ;;
   esac
 done
-expected=$(ls -A "$WORK/data" | grep -vx J13.SIG | wc -l)
+# ... and the residual plots' folder.
+expected=$(($(ls -A "$WORK/data" | wc -l) + 1))
 [ "$(ls -A "$WORK/out" | wc -l)" -eq "$expected" ] || fail "--out holds other files: $(ls -A "$WORK/out")"
 grep -q $'^J13\t[0-9.]*\trefit\t' "$WORK/out/satellite-states.tsv" || fail "the state of J13 is not the refit's"
 grep -q $'^J6\t[0-9.]*\tfit\t' "$WORK/out/satellite-states.tsv" || fail "the state of J6 is not kept"
 has report out/FIT-REPORT.md "| J13 Leda | all | $good | 0 |"
 has report out/FIT-REPORT.md "| J13 | 2048-07-01 |"
+has report out/FIT-REPORT.md "scaled covariance f^2 data + k^2 prior"
+has report out/FIT-REPORT.md "## The new uncertainty files"
+# The residual plots before and after, PNG pictures the report shows.
+for when in before after; do
+  plot="$WORK/out/refit-plots/J13-$when.png"
+  head -c 8 "$plot" 2>/dev/null | cmp -s - <(printf '\x89PNG\r\n\x1a\n') || fail "$plot is not a PNG"
+  has plots out/FIT-REPORT.md "(refit-plots/J13-$when.png)"
+done
+[ "$(ls -A "$WORK/out/refit-plots" | wc -l)" -eq 2 ] || fail "refit-plots holds $(ls -A "$WORK/out/refit-plots")"
+cmp -s "$WORK/out/refit-plots/J13-before.png" "$WORK/out/refit-plots/J13-after.png" && fail "the plots before and after are the same"
+grep -q "made by orvane-fit from the refit" "$WORK/out/J13.SIG" || fail "J13.SIG is not the refit's: $(head -4 "$WORK/out/J13.SIG")"
+
+# orvane-table --uncertainty reads the new J13.SIG: four finite sigma
+# columns, sigma_major at least sigma_minor, on a date of the observations
+# and far from them.
+for start in "01/06/2010 00:00:00.00" "02/01/1900 00:00:00.00" "01/07/2048 00:00:00.00"; do
+  "$TABLE" --data "$WORK/out" --satellite J13 --csv --uncertainty --start "$start" >"$WORK/table" 2>"$WORK/table-err" ||
+    fail "orvane-table --uncertainty on --out at $start: $(cat "$WORK/table-err")"
+  awk -F, 'NR == 2 {
+      n = NF; ok = n >= 11 && $(n-3) > 0 && $(n-2) > 0 && $(n-3) >= $(n-2) && $(n-1) >= 0 && $(n-1) < 180 && $n > 0
+      for (i = n - 3; i <= n; i++) if ($i !~ /^[0-9.e+-]+$/) ok = 0
+      exit !ok
+    }' <(tr -d "\r" <"$WORK/table") || fail "orvane-table --uncertainty at $start: $(cat "$WORK/table")"
+done
 
 # orvane-oc reads the new folder: the O-C of the refitted orbit.
 "$OC" --data "$WORK/out" "$WORK/obs/Leda.dat" >"$WORK/oc-out" 2>/dev/null
 [ "$(grep -cE '^J13  [0-9]{4}-' "$WORK/oc-out")" -eq "$good" ] || fail "orvane-oc --data OUT: $(tail -5 "$WORK/oc-out")"
 
 chmod -R u+w "$WORK"
-[ "$failures" -eq 0 ] && echo "all orvane-fit cases passed"
-exit $((failures > 0))
+finish orvane-fit

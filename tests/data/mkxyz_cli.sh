@@ -11,28 +11,20 @@ set -u
 TOOL=$(realpath "$1")
 SRC=$(realpath "$2")
 WORK=$(realpath -m "$3")
-rm -rf "$WORK" && mkdir -p "$WORK/out" "$WORK/cwd"
+# Each run at most 60 s.
+RUN_TIMEOUT=60
+# shellcheck source=cli_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
+mkdir -p "$WORK/out" "$WORK/cwd"
 # Run from a directory of its own: a default output directory ("data") is
 # never one of the source tree's.
 cd "$WORK/cwd" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run NAME STATUS ARGS...: output in $WORK/stdout and $WORK/err; at most 60 s.
-run() {
-  local name=$1 status=$2
-  shift 2
-  timeout 60 "$TOOL" "$@" >"$WORK/stdout" 2>"$WORK/err"
-  local rc=$?
-  [ "$rc" -eq "$status" ] || fail "$name: exit status $rc, expected $status ($(head -c 600 "$WORK/err"))"
-}
-has() { grep -qF -- "$3" "$WORK/$2" || fail "$1: $2 lacks '$3': $(head -c 600 "$WORK/$2")"; }
 # The output directory holds exactly what it held, and nothing else.
 unchanged() {
-  (cd "$WORK/out" && ls -A | sort && sha256sum -- * 2>/dev/null) >"$WORK/now"
+  listing "$WORK/out" >"$WORK/now"
   cmp -s "$WORK/before" "$WORK/now" || fail "$1: the output directory changed: $(diff "$WORK/before" "$WORK/now")"
 }
-snapshot() { (cd "$WORK/out" && ls -A | sort && sha256sum -- * 2>/dev/null) >"$WORK/before"; }
+snapshot() { listing "$WORK/out" >"$WORK/before"; }
 
 # An EMB table of 2-day rows from 1899 to 2064, as Horizons writes it;
 # $1 an awk expression for the radius of row n (au).
@@ -152,8 +144,4 @@ if [ -w /dev/full ]; then
   "$TOOL" --version >/dev/full 2>/dev/null && fail "--version > /dev/full: exit status 0"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "mkxyz_cli: all passed"
+finish mkxyz_cli

@@ -3,8 +3,8 @@
 # those of the folders below it, never one above it or beside it. Prints
 # every include that breaks this ("an arrow back up") and exits 1 when there
 # is one; also fails on a folder of src/ that has no layer, and on a program
-# of tools/ that includes more than the core (and, for orvane-table, the
-# chart).
+# of tools/ that includes more than the core (and, for the drawing modules,
+# the chart).
 # Usage: check_layers.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
@@ -63,12 +63,13 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src --include='*.h' --include='*.cpp' --include='*.h.in')
 
-# The programs of tools/ stand on the core alone; the chart modules of
-# orvane-table and orvane-plan also on the chart drawn with Qt.
+# The programs of tools/ stand on the core alone; the drawing modules of
+# orvane-table, orvane-plan and orvane-oc, and what they share
+# (tools/chart_module), also on the chart drawn with Qt.
 for dir in tools/*/; do
   tool=${dir#tools/}; tool=${tool%/}
   allowed=core
-  [ "$tool" = orvane-table ] || [ "$tool" = orvane-plan ] && allowed="core chart"
+  case "$tool" in orvane-table | orvane-plan | orvane-oc | chart_module) allowed="core chart" ;; esac
   while IFS= read -r hit; do
     file=${hit%%:*}
     rest=${hit#*:}; rest=${rest#*:}

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "build.h"
+#include "installed_inputs.h"
 #include "core/errors.h"
 #include "core/program.h"
 #include "fit_options.h"
 #include "refit.h"
 
-#ifndef ORVANE_MKXYZ_ELEMENTS
-#define ORVANE_MKXYZ_ELEMENTS "satellite-elements.tsv"
-#endif
-#ifndef ORVANE_MKXYZ_OBSERVATIONS
-#define ORVANE_MKXYZ_OBSERVATIONS "data/sources/observations"
-#endif
-#ifndef ORVANE_MKXYZ_SITES
-#define ORVANE_MKXYZ_SITES "data/sources/ObsCodes.html"
-#endif
 
 namespace {
 
@@ -31,9 +22,10 @@ int Print(const std::string& text) {
 
 int Run(int argc, char** argv) {
   orvfit::Options defaults;
-  defaults.elementsPath = mkxyz::InstalledInput("satellite-elements.tsv", ORVANE_MKXYZ_ELEMENTS);
-  defaults.catalogueDir = mkxyz::InstalledInput("observations", ORVANE_MKXYZ_OBSERVATIONS);
-  defaults.obsCodesPath = mkxyz::InstalledInput("ObsCodes.html", ORVANE_MKXYZ_SITES);
+  const mkxyz::BuilderInputs inputs = mkxyz::InstalledBuilderInputs();
+  defaults.elementsPath = inputs.elements;
+  defaults.catalogueDir = inputs.observations;
+  defaults.obsCodesPath = inputs.sites;
   orvfit::Options options;
   try {
     options = orvfit::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), defaults);

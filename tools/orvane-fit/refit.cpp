@@ -10,6 +10,9 @@
 #include <set>
 
 #include "build.h"
+#include "residual_plot.h"
+#include "core/ephemeris/position_file.h"
+#include "core/ephemeris/uncertainty.h"
 #include "core/errors.h"
 #include "builders.h"
 #include "core/ephemeris/satellites.h"
@@ -55,6 +58,9 @@ void RefuseOutIsData(const std::string& out, const std::string& data) {
 }
 
 std::string FileOf(int moon) { return "J" + std::to_string(moon) + ".XYZ"; }
+std::string SigOf(int moon) { return "J" + std::to_string(moon) + ".SIG"; }
+
+std::string PlotName(int moon, bool after) { return "J" + std::to_string(moon) + (after ? "-after.png" : "-before.png"); }
 
 // Copies `from` to `to` through a file beside `to` that must read back
 // byte for byte.
@@ -71,6 +77,32 @@ std::vector<std::pair<std::string, double>> ReportDates(double lastTt) {
 }
 
 }  // namespace
+
+std::vector<orvane::observations::Residual> PlottedResiduals(const SatelliteRefit& r, bool after, oc::OcRun& sigmas) {
+  std::vector<orvane::observations::Residual> list;
+  for (size_t i = 0; i < r.fit.observations.size(); ++i) {
+    const mkxyz::Residual& res = after ? r.fit.after[i] : r.shipped[i];
+    list.push_back(oc::ResidualOf(r.fit.observations[i], res.ra, res.dec, r.fit.rejected[i], sigmas));
+  }
+  return list;
+}
+
+mkxyz::FitSettings BuildersFitSettings() {
+  mkxyz::FitSettings s;
+  s.uncertaintyDates.clear();
+  return s;
+}
+
+ShippedPrior ShippedPriorOf(const mkxyz::SatelliteContext& ctx, const mkxyz::OsculatingElements& el,
+                            const std::vector<mkxyz::Observation>& catalogue,
+                            const std::vector<mkxyz::ObservationGeometry>& geometry, const mkxyz::State& shipped) {
+  const mkxyz::FitSettings builders = BuildersFitSettings();
+  ShippedPrior p;
+  p.catalogueFit = mkxyz::FitOrbit(ctx, el, catalogue, geometry, builders);
+  p.scaled = mkxyz::ScaledCovarianceOf(ctx, el, p.catalogueFit, geometry, builders);
+  p.prior = mkxyz::FitPrior::WithCovariance(shipped, p.scaled.epochCovariance);
+  return p;
+}
 
 RunResult RunRefit(const Options& o) {
   RunResult result;
@@ -90,14 +122,21 @@ RunResult RunRefit(const Options& o) {
   if (!unavailable.empty()) book.SetUnavailable(unavailable);
   CollectingSink sink;
   oc::OcRun run(before, book, o.rejectArcsec, sink);
+  run.SetUnknownSatelliteAdvice("a catalogue file is named after its satellite, e.g. Leda.dat");
   bool unreadable = false;
   for (const std::string& name : o.files) {
     const int satellite = orvane::observations::MoonOfCatalogueName(name);
+    const std::int64_t unknownBefore = run.UnknownSatelliteLines();
     std::string error;
     if (!oc::ReadObservationFile(run, name, satellite, o.format, error)) {
       Log(error);
       unreadable = true;
     }
+    if (const std::int64_t n = run.UnknownSatelliteLines() - unknownBefore; n > 0)
+      Log(name + ": " + std::to_string(n) + " catalogue line" + (n == 1 ? "" : "s") +
+          " left out: catalogue lines do not name their satellite, and the file's name is not a satellite's "
+          "catalogue name (Himalia.dat, Elara.dat, Pasiphae.dat, Sinope.dat, Lysithea.dat, Carme.dat, Ananke.dat "
+          "or Leda.dat); rename it after the satellite its lines are of");
   }
   result.problems = run.ProblemCount() + (unreadable ? 1 : 0);
   if (run.ProblemCount() > 0)
@@ -131,6 +170,12 @@ RunResult RunRefit(const Options& o) {
   }
   Log("tabulating the Sun, Saturn and Jupiter's centre...");
   const mkxyz::SatelliteContext ctx = mkxyz::PrepareSatelliteContext(build, files);
+  // The same with the effective J2 scaled, as the builder's uncertainty files have it.
+  std::vector<mkxyz::SatelliteContext> variants;
+  for (double scale : {0.9, 1.1}) {
+    variants.push_back(ctx);
+    variants.back().model.j2Scale = scale;
+  }
 
   // Placed on this thread (the observer's caches are not shared).
   struct Work {
@@ -172,20 +217,35 @@ RunResult RunRefit(const Options& o) {
       mkxyz::FitSettings settings;
       settings.rejectFloorArcsec = o.rejectArcsec;
       settings.uncertaintyDates = ReportDates(lastTt);
-      // The shipped fit run again: the covariance of its state.
       mkxyz::FitSettings quick = settings;
       quick.uncertaintyDates.clear();
-      const mkxyz::OrbitFit catalogueFit = mkxyz::FitOrbit(ctx, el, w.catalogue, w.catalogueGeometry, quick);
-      double d2 = 0;
-      for (int q = 0; q < 3; ++q) d2 += std::pow(catalogueFit.fitted[q] - w.shipped->state[q], 2);
-      r.priorStateKm = std::sqrt(d2);
+      const mkxyz::FitSettings builders = BuildersFitSettings();
       std::vector<mkxyz::ObservationGeometry> geometry;
+      // The fits with the effective J2 scaled, for the uncertainty file's
+      // J2 term, as the builder makes them: the same observations and prior
+      // in the other model.
+      std::vector<mkxyz::State> variantStates;
       if (o.prior == PriorKind::Shipped) {
-        const mkxyz::FitPrior prior = mkxyz::FitPrior::WithCovariance(w.shipped->state, catalogueFit.inflated);
-        r.fit = mkxyz::FitOrbitFrom(ctx, el, prior, w.user, w.userGeometry, settings);
+        // Held by the covariance the shipped uncertainty file was made from.
+        const ShippedPrior shipped = ShippedPriorOf(ctx, el, w.catalogue, w.catalogueGeometry, w.shipped->state);
+        double d2 = 0;
+        for (int q = 0; q < 3; ++q) d2 += std::pow(shipped.catalogueFit.fitted[q] - w.shipped->state[q], 2);
+        r.priorStateKm = std::sqrt(d2);
+        r.priorCovariance = shipped.scaled.epochCovariance;
+        r.priorNightFactor = shipped.scaled.nightFactor;
+        r.priorFactor = shipped.scaled.priorFactor;
+        r.fit = mkxyz::FitOrbitFrom(ctx, el, shipped.prior, w.user, w.userGeometry, settings);
         r.userFirst = 0;
         geometry = w.userGeometry;
         r.shipped = r.fit.before;
+        for (const mkxyz::SatelliteContext& vc : variants) {
+          const mkxyz::OrbitFit shippedThere = mkxyz::FitOrbit(vc, el, w.catalogue, w.catalogueGeometry, builders);
+          variantStates.push_back(mkxyz::FitOrbitFrom(vc, el,
+                                                      mkxyz::FitPrior::WithCovariance(shippedThere.fitted,
+                                                                                      r.priorCovariance),
+                                                      w.user, w.userGeometry, quick)
+                                      .fitted);
+        }
       } else {
         std::vector<mkxyz::Observation> all = w.catalogue;
         all.insert(all.end(), w.user.begin(), w.user.end());
@@ -194,6 +254,9 @@ RunResult RunRefit(const Options& o) {
         r.fit = mkxyz::FitOrbit(ctx, el, all, geometry, settings);
         r.userFirst = w.catalogue.size();
         r.shipped = mkxyz::ResidualsOf(ctx, w.shipped->state, el.epoch, all, geometry);
+        r.priorCovariance = r.fit.priorUsed.root * r.fit.priorUsed.root.transpose();
+        for (const mkxyz::SatelliteContext& vc : variants)
+          variantStates.push_back(mkxyz::FitOrbit(vc, el, all, geometry, quick).fitted);
       }
       int rejected = 0;
       for (char c : r.fit.rejected) rejected += c;
@@ -210,6 +273,19 @@ RunResult RunRefit(const Options& o) {
         d.sigma = r.fit.uncertainties[i];
         r.dates.push_back(d);
       }
+      // The uncertainty file, made from the refit as the builder makes its
+      // own, over the position file's span.
+      std::vector<const mkxyz::SatelliteContext*> variantContexts;
+      for (const mkxyz::SatelliteContext& vc : variants) variantContexts.push_back(&vc);
+      const auto& range = orvane::ValidityInterval[4];
+      r.sigma = mkxyz::BuildSatelliteSigma(ctx, variantContexts, variantStates, el, r.fit, geometry, settings,
+                                           range.first, range.last, "orvane-fit from the refit");
+      const std::string sigPath = (fs::path(o.outDir) / SigOf(w.moon)).string();
+      mkxyz::WriteUncertaintyFile(sigPath, r.sigma);
+      const orvane::UncertaintyFile sigFile = orvane::UncertaintyFile::Read(sigPath, sigPath);
+      for (const DateFigures& d : r.dates) r.sigmaMajorArcsec.push_back(orvane::UncertaintyAt(sigFile, d.jd).majorArcsec);
+      Log(SigOf(w.moon) + ": " + std::to_string(r.sigma.nodes) + " nodes, " + std::to_string(r.sigma.bytes) +
+          " bytes; factors f " + mkxyz::Fixed(r.sigma.nightFactor, 2) + " k " + mkxyz::Fixed(r.sigma.priorFactor, 2));
       // Integrated and written, read back and measured by BuildFile.
       const mkxyz::SatelliteRun integration = mkxyz::RunSatellite(ctx, elements, r.satellite, false, &r.fit.fitted);
       const std::string path = (fs::path(o.outDir) / FileOf(w.moon)).string();
@@ -241,14 +317,12 @@ RunResult RunRefit(const Options& o) {
                                                          : "the 2026 elements, with the catalogue") +
                           ") to " + observed});
 
-  // The rest of the data folder, copied. A refitted satellite's
-  // uncertainty file is left out: it tells how far the old orbit may be
-  // wrong, not the new one, and a place without it says so instead of
-  // quoting a sigma that no longer holds.
+  // The rest of the data folder, copied; a refitted satellite's files are
+  // the refit's.
   std::set<std::string> written = {"satellite-states.tsv", "FIT-REPORT.md"};
   for (const SatelliteRefit& r : result.refits) {
     written.insert(FileOf(r.moon));
-    written.insert("J" + std::to_string(r.moon) + ".SIG");
+    written.insert(SigOf(r.moon));
   }
   for (const auto& entry : fs::directory_iterator(result.dataDir)) {
     const std::string name = entry.path().filename().string();
@@ -273,6 +347,28 @@ RunResult RunRefit(const Options& o) {
     Log(r.satellite + ": O-C through the written " + FileOf(r.moon) + " within " + mkxyz::Fixed(r.worstFileMas, 1) +
         " mas of the fit's own");
   }
+  // The residual plots, before and after, each satellite: in the
+  // refitted folder's refit-plots/, each file through a temporary name.
+  // Without the drawing module (a build without Qt) the run goes on and the
+  // report says why there are none.
+  const fs::path plots = fs::path(o.outDir) / kPlotFolder;
+  for (SatelliteRefit& r : result.refits) {
+    for (const bool refitted : {false, true}) {
+      // The orbit's sigma from the old folder's uncertainty files before, the new one's after.
+      const std::vector<orvane::observations::Residual> list = PlottedResiduals(r, refitted, refitted ? check : run);
+      const std::string name = PlotName(r.moon, refitted);
+      try {
+        fs::create_directories(plots);
+        oc::WriteResidualPlot(list, r.satellite + " " + r.name + ": O-C " + (refitted ? "after" : "before") +
+                                        " the refit (" + std::to_string(list.size()) + " observations)",
+                              (plots / name).string());
+        r.plots.push_back(std::string(kPlotFolder) + "/" + name);
+      } catch (const std::exception& e) {
+        result.plotProblem = e.what();
+      }
+    }
+  }
+  if (!result.plotProblem.empty()) Log("no residual plots: " + result.plotProblem);
   const std::string report = ReportMarkdown(o, result);
   mkxyz::ReplaceFile((fs::path(o.outDir) / "FIT-REPORT.md").string(), report, [&](const std::string& w) {
     if (mkxyz::ReadInputFile(w) != report) throw std::runtime_error("the report does not read back");

@@ -313,7 +313,7 @@ std::map<std::string, SatelliteSigma> BuildSigmas(const Options& o, const Inputs
       SatelliteSigma s = BuildSatelliteSigma(w.ctx, variants, states, FindElements(in.elements, f.satellite, "2026"),
                                              f, w.geometry.at(f.satellite), o.fitSettings, range.first, range.last);
       const std::string path = (std::filesystem::path(o.outDir) / (f.satellite + ".SIG")).string();
-      ReplaceFile(path, s.text);
+      WriteUncertaintyFile(path, s);
       log(f.satellite + ".SIG: " + std::to_string(s.nodes) + " nodes every " + Fixed(s.step, 2) + " days, " +
           std::to_string(s.bytes) + " bytes; leave-nights-out RMS z " + Fixed(s.rmsZ, 2) + ", factors f " +
           Fixed(s.nightFactor, 2) + " k " + Fixed(s.priorFactor, 2));

@@ -17,17 +17,9 @@
 #include "build.h"
 #include "core/ephemeris/data_search.h"
 #include "core/program.h"
+#include "installed_inputs.h"
 #include "options.h"
 
-#ifndef ORVANE_MKXYZ_ELEMENTS
-#define ORVANE_MKXYZ_ELEMENTS "satellite-elements.tsv"
-#endif
-#ifndef ORVANE_MKXYZ_OBSERVATIONS
-#define ORVANE_MKXYZ_OBSERVATIONS "data/sources/observations"
-#endif
-#ifndef ORVANE_MKXYZ_SITES
-#define ORVANE_MKXYZ_SITES "data/sources/ObsCodes.html"
-#endif
 
 namespace {
 
@@ -46,9 +38,10 @@ int main(int argc, char** argv) {
   orvane::IgnoreFileSizeSignal();
   mkxyz::Options defaults;
   // The satellites' elements, observations and the list of sites.
-  defaults.elementsPath = mkxyz::InstalledInput("satellite-elements.tsv", ORVANE_MKXYZ_ELEMENTS);
-  defaults.observationsDir = mkxyz::InstalledInput("observations", ORVANE_MKXYZ_OBSERVATIONS);
-  defaults.sitesPath = mkxyz::InstalledInput("ObsCodes.html", ORVANE_MKXYZ_SITES);
+  const mkxyz::BuilderInputs inputs = mkxyz::InstalledBuilderInputs();
+  defaults.elementsPath = inputs.elements;
+  defaults.observationsDir = inputs.observations;
+  defaults.sitesPath = inputs.sites;
   mkxyz::Options options;
   try {
     options = mkxyz::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), defaults);

@@ -498,6 +498,7 @@ OrbitFit FitOrbitFrom(const SatelliteContext& ctx, const OsculatingElements& el,
   fit.epoch = el.epoch;
   fit.observations = list;
   fit.prior = prior.state;
+  fit.priorUsed = prior;
   const ObservationSpan span = SpanOf(el.epoch, geometry);
   const Weights weights = WeightsOf(list, prior, settings);
   const LeastSquares ls = GaussNewtonWithRejection(ctx, el, list, geometry, span, weights, settings);
@@ -592,8 +593,9 @@ FitPieces PiecesOf(const SatelliteContext& ctx, const OsculatingElements& el, co
   FitPieces p;
   const ObservationSpan span = SpanOf(el.epoch, geometry);
   p.ev = Evaluate(ctx, fit.fitted, el.epoch, fit.observations, geometry, span.first, span.last, settings.tolerance);
-  // The builder's prior (its stated sigma a component) about the prior state.
-  p.weights = WeightsOf(fit.observations, FitPrior::Diagonal(fit.prior, settings), settings);
+  // The prior the fit was held to: the builder's (its stated sigma a
+  // component about the elements' state) or a refit's full covariance.
+  p.weights = WeightsOf(fit.observations, fit.priorUsed, settings);
   p.nights = NightModelOf(fit.observations, fit.after, fit.rejected);
   p.scale = p.weights.prior.root;
   return p;

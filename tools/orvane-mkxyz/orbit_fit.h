@@ -103,11 +103,27 @@ struct Residual {
   double ra = 0, dec = 0;  // O-C in RA cos dec and Dec
 };
 
+// What a fit starts from and is held to: a barycentric state at the
+// elements' epoch (km, km/day) and its covariance as L L^T, L lower
+// triangular. The fit works in the prior's units, du = L^-1 dx.
+struct FitPrior {
+  State state{};
+  Matrix6 root = Matrix6::Identity();
+  bool diagonal = true;  // root is diag(sigma): each component on its own
+  // The builder's prior: settings.priorPositionKm and
+  // settings.priorVelocityKmPerDay a component.
+  static FitPrior Diagonal(const State& state, const FitSettings& settings);
+  // A prior with a full covariance (a fit's own): throws
+  // std::runtime_error when it is not positive definite.
+  static FitPrior WithCovariance(const State& state, const Matrix6& covariance);
+};
+
 struct OrbitFit {
   std::string satellite, name;
   int moon = 0;
   double epoch = 0;
   State prior{}, fitted{};       // barycentric state at the epoch, km and km/day
+  FitPrior priorUsed;            // what the fit was held to: prior is its state
   std::vector<Observation> observations;
   std::vector<Residual> before;  // with the prior state
   std::vector<Residual> after;   // with the fitted state
@@ -138,21 +154,6 @@ struct OrbitFit {
   // its own epoch: how good a reference it is.
   int oldCount = 0;
   double oldRmsRa = 0, oldRmsDec = 0;
-};
-
-// What a fit starts from and is held to: a barycentric state at the
-// elements' epoch (km, km/day) and its covariance as L L^T, L lower
-// triangular. The fit works in the prior's units, du = L^-1 dx.
-struct FitPrior {
-  State state{};
-  Matrix6 root = Matrix6::Identity();
-  bool diagonal = true;  // root is diag(sigma): each component on its own
-  // The builder's prior: settings.priorPositionKm and
-  // settings.priorVelocityKmPerDay a component.
-  static FitPrior Diagonal(const State& state, const FitSettings& settings);
-  // A prior with a full covariance (a fit's own): throws
-  // std::runtime_error when it is not positive definite.
-  static FitPrior WithCovariance(const State& state, const Matrix6& covariance);
 };
 
 // The fit, in named steps: the observations' span (SpanOf), Gauss-Newton

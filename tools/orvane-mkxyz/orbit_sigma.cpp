@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "core/datetime/dates.h"
+#include "core/ephemeris/satellites.h"
 #include "core/ephemeris/sky_uncertainty.h"
 #include "core/ephemeris/uncertainty.h"
 #include "core/observations/observations.h"
 #include "numbers.h"
+#include "safe_files.h"
 
 namespace mkxyz {
 
@@ -200,11 +202,12 @@ std::string UncertaintyText(const std::string& satellite, const std::string& nam
   return t;
 }
 
-std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
-                                      double last, int perOrbit, double tolerance) {
-  // The angular rate |r x v| / r^2 on a daily grid, its integral, and the
-  // instants where that passes multiples of the step (to 0.01 day).
-  std::vector<double> days;
+TrueAnomalyTrack TrackTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                  double last, double tolerance) {
+  TrueAnomalyTrack track;
+  std::vector<double>& days = track.days;
+  std::vector<double>& angle = track.angle;
+  // The angular rate |r x v| / r^2 on a daily grid, and its integral.
   for (double t = first; t < last; t += 1.0) days.push_back(t);
   days.push_back(last);
   const auto carried = [&]() {
@@ -222,13 +225,21 @@ std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& 
     }
     return out;
   }();
-  std::vector<double> angle(days.size(), 0.0);
+  angle.assign(days.size(), 0.0);
   auto rate = [](const State& s) {
     const Eigen::Vector3d r(s[0], s[1], s[2]), v(s[3], s[4], s[5]);
     return r.cross(v).norm() / r.squaredNorm();
   };
   for (size_t i = 1; i < days.size(); ++i)
     angle[i] = angle[i - 1] + 0.5 * (rate(carried[i - 1]) + rate(carried[i])) * (days[i] - days[i - 1]);
+  return track;
+}
+
+std::vector<double> EvenInTrueAnomaly(const TrueAnomalyTrack& track, int perOrbit) {
+  const std::vector<double>& days = track.days;
+  const std::vector<double>& angle = track.angle;
+  const double first = days.front(), last = days.back();
+  // The instants where the angle passes multiples of the step (to 0.01 day).
   const long count = std::max(3L, static_cast<long>(std::ceil(angle.back() / (2 * 3.14159265358979323846 / perOrbit))));
   const double step = angle.back() / static_cast<double>(count);
   std::vector<double> out = {first};
@@ -244,14 +255,16 @@ std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& 
   return out;
 }
 
-SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vector<const SatelliteContext*>& variants,
-                                   const std::vector<State>& variantStates, const OsculatingElements& el,
-                                   const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
-                                   const FitSettings& settings, double first, double last) {
-  SatelliteSigma out;
-  out.satellite = fit.satellite;
-  out.name = fit.name;
-  const CovarianceParts parts = CovariancePartsOf(ctx, el, fit, geometry, settings);
+std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                      double last, int perOrbit, double tolerance) {
+  return EvenInTrueAnomaly(TrackTrueAnomaly(ctx, x0, epoch, first, last, tolerance), perOrbit);
+}
+
+ScaledCovariance ScaledCovarianceOf(const SatelliteContext& ctx, const OsculatingElements& el, const OrbitFit& fit,
+                                    const std::vector<ObservationGeometry>& geometry, const FitSettings& settings) {
+  ScaledCovariance out;
+  out.parts = CovariancePartsOf(ctx, el, fit, geometry, settings);
+  const CovarianceParts& parts = out.parts;
   const double tol = settings.tolerance;
 
   // Leave nights out: the kept observations' nights in date order, dealt to the folds.
@@ -288,7 +301,7 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
     }
     out.foldNights.push_back(nights);
     if (nights == 0) continue;
-    const OrbitFit part = FitOrbit(ctx, el, list, geo, quick);
+    const OrbitFit part = FitOrbitFrom(ctx, el, fit.priorUsed, list, geo, quick);
     Vector6 dx;
     for (int q = 0; q < 6; ++q) dx(q) = part.fitted[q] - fit.fitted[q];
     const CovarianceParts diff = LeaveOutDifference(ctx, el, fit, geometry, leftOut, settings);
@@ -321,14 +334,27 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   out.rmsZ = countZ ? std::sqrt(sumZ2 / countZ) : 0.0;
   out.nightFactor = std::max(1.0, out.rmsZ);
 
-  // The prior's own error: the fit's shift from the prior against its covariance.
-  const Vector6 sp = (Vector6() << settings.priorPositionKm, settings.priorPositionKm, settings.priorPositionKm,
-                      settings.priorVelocityKmPerDay, settings.priorVelocityKmPerDay, settings.priorVelocityKmPerDay)
-                         .finished();
+  // The prior's own error: the fit's shift from the prior against its
+  // covariance, in the prior's units (its sigma a component for the
+  // builder's diagonal prior; L^-1 for a full covariance L L^T).
+  const FitPrior& prior = fit.priorUsed;
   Vector6 shift;
-  for (int q = 0; q < 6; ++q) shift(q) = (fit.fitted[q] - fit.prior[q]) / sp(q);
-  const Matrix6 unscale = sp.cwiseInverse().asDiagonal();
-  const Matrix6 dataU = unscale * parts.data * unscale, priorU = unscale * parts.shiftByPrior * unscale;
+  Matrix6 dataU, priorU;
+  if (prior.diagonal) {
+    const Vector6 sp = prior.root.diagonal();
+    for (int q = 0; q < 6; ++q) shift(q) = (fit.fitted[q] - fit.prior[q]) / sp(q);
+    const Matrix6 unscale = sp.cwiseInverse().asDiagonal();
+    dataU = unscale * parts.data * unscale;
+    priorU = unscale * parts.shiftByPrior * unscale;
+  } else {
+    const auto l = prior.root.triangularView<Eigen::Lower>();
+    for (int q = 0; q < 6; ++q) shift(q) = fit.fitted[q] - fit.prior[q];
+    shift = l.solve(shift);
+    const Matrix6 half = l.solve(parts.data);
+    dataU = l.solve(Matrix6(half.transpose()));
+    const Matrix6 halfPrior = l.solve(parts.shiftByPrior);
+    priorU = l.solve(Matrix6(halfPrior.transpose()));
+  }
   const double f2 = out.nightFactor * out.nightFactor;
   auto chi2 = [&](double k) {
     const Matrix6 c = f2 * dataU + k * k * priorU;
@@ -342,6 +368,21 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   const double k = std::sqrt(std::max(1.0, k2));
   out.priorFactor = k;
   out.epochCovariance = f2 * parts.data + k * k * parts.prior;
+  return out;
+}
+
+SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vector<const SatelliteContext*>& variants,
+                                   const std::vector<State>& variantStates, const OsculatingElements& el,
+                                   const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
+                                   const FitSettings& settings, double first, double last, const std::string& madeBy) {
+  SatelliteSigma out;
+  static_cast<ScaledCovariance&>(out) = ScaledCovarianceOf(ctx, el, fit, geometry, settings);
+  out.satellite = fit.satellite;
+  out.name = fit.name;
+  const CovarianceParts& parts = out.parts;
+  const double tol = settings.tolerance;
+  std::vector<double> dateJd;
+  for (const auto& d : LeaveOutDates(el.epoch)) dateJd.push_back(d.second);
 
   // The grid: the coarsest step (a fraction of the period) whose file, read
   // back (its three significant digits and cubic interpolation), stays
@@ -349,15 +390,17 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
   const double span = last - first;
   std::string text;
   orvane::UncertaintyFile file;
+  // The orbit's true anomaly over the span, once for every grid tried.
+  const TrueAnomalyTrack track = TrackTrueAnomaly(ctx, fit.fitted, el.epoch, first, last, tol);
   for (int per : {16, 20, 24, 28, 32, 40}) {
-    const std::vector<double> nodesJd = EvenInTrueAnomaly(ctx, fit.fitted, el.epoch, first, last, per, tol);
+    const std::vector<double> nodesJd = EvenInTrueAnomaly(track, per);
     std::vector<double> mids;
     for (size_t i = 0; i + 1 < nodesJd.size(); ++i) mids.push_back(0.5 * (nodesJd[i] + nodesJd[i + 1]));
     const double step = span / static_cast<double>(nodesJd.size() - 1);
     const auto nodes = SigmaNodes(ctx, variants, variantStates, fit.fitted, el.epoch, out.epochCovariance, nodesJd, tol);
     const auto check = SigmaNodes(ctx, variants, variantStates, fit.fitted, el.epoch, out.epochCovariance, mids, tol);
     std::vector<std::string> comments = {
-        "1-sigma error of the position relative to Jupiter's centre, made by orvane-mkxyz from the orbit fit",
+        "1-sigma error of the position relative to Jupiter's centre, made by " + madeBy,
         "seen from the Earth's centre; nodes: days since the node before (TT), the error ellipse's semi-axes",
         "(mas) and position angle (degrees, north through east), sigma of the distance (km), evenly in true",
         "anomaly; data/README.md gives the rest",
@@ -411,6 +454,16 @@ SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vecto
             orvane::UncertaintyOfSky(quoted[d].values[0], quoted[d].values[1], quoted[d].values[2], quoted[d].values[3])
                 .majorArcsec;
   return out;
+}
+
+void WriteUncertaintyFile(const std::string& path, const SatelliteSigma& sigma) {
+  ReplaceFile(path, sigma.text, [&](const std::string& written) {
+    const std::string back = ReadInputFile(written);
+    if (back != sigma.text) throw std::runtime_error("the uncertainty file does not read back as written");
+    const orvane::UncertaintyFile file = orvane::UncertaintyFile::Parse(back, written);
+    if (orvane::MoonName(file.Moon()) != sigma.satellite || file.Count() != sigma.nodes)
+      throw std::runtime_error("the uncertainty file reads back as another satellite's or with other nodes");
+  });
 }
 
 }  // namespace mkxyz

@@ -46,15 +46,26 @@ struct SigmaAtDate {
   double fitMajorArcsec = 0;                // of the fit's covariance alone (f = k = 1, no J2)
 };
 
-struct SatelliteSigma {
-  std::string satellite, name;
+// The fit's covariance at the epoch made honest: the leave-nights-out
+// refits and f, the shift from the prior and k, and f^2 data + k^2 prior.
+// Any fit: the builder's, held to its diagonal prior, or a refit held to a
+// full covariance (the prior's units are then those of its Cholesky root).
+struct ScaledCovariance {
   std::vector<int> foldNights;       // nights left out in each fold
   std::vector<LeaveOutShift> shifts; // every fold at every date of the check
   double rmsZ = 0;                   // over every fold, date and coordinate
   double nightFactor = 1;            // f
   double chi2Shift = 0;              // of the shift from the prior, with f and k = 1
   double priorFactor = 1;            // k
-  Matrix6 epochCovariance = Matrix6::Zero();  // the shipped covariance at the epoch, without J2
+  CovarianceParts parts;             // of the fit's covariance: data and prior at f = k = 1
+  Matrix6 epochCovariance = Matrix6::Zero();  // f^2 parts.data + k^2 parts.prior, without J2
+};
+ScaledCovariance ScaledCovarianceOf(const SatelliteContext& ctx, const OsculatingElements& elements,
+                                    const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
+                                    const FitSettings& settings);
+
+struct SatelliteSigma : ScaledCovariance {
+  std::string satellite, name;
   double step = 0;                   // the nodes' mean spacing, days
   size_t nodes = 0, bytes = 0;
   double worstMajor = 0;             // the interpolation's largest error of sigma_major, relative
@@ -68,11 +79,18 @@ std::vector<std::pair<std::string, double>> LeaveOutDates(double epoch);
 
 // Everything above for one fitted satellite: `variants` are the contexts of
 // the effective J2 at x 0.9 and x 1.1 and `variantStates` the states fitted
-// in them; the file covers [first, last] (TT).
+// in them; the file covers [first, last] (TT). `madeBy` ends the file's
+// first comment line ("made by ...").
 SatelliteSigma BuildSatelliteSigma(const SatelliteContext& ctx, const std::vector<const SatelliteContext*>& variants,
                                    const std::vector<State>& variantStates, const OsculatingElements& elements,
                                    const OrbitFit& fit, const std::vector<ObservationGeometry>& geometry,
-                                   const FitSettings& settings, double first, double last);
+                                   const FitSettings& settings, double first, double last,
+                                   const std::string& madeBy = "orvane-mkxyz from the orbit fit");
+
+// Writes sigma.text to `path` through a temporary file that must read back
+// as an uncertainty file of the satellite with sigma.nodes nodes, the same
+// text, before it replaces `path`.
+void WriteUncertaintyFile(const std::string& path, const SatelliteSigma& sigma);
 
 // The node of the file at one date, computed directly: the covariance at
 // the epoch carried there (plus the J2 term), km^2 (`position`), and as seen
@@ -95,6 +113,15 @@ std::string UncertaintyText(const std::string& satellite, const std::string& nam
 
 // Instants from `first` to `last` spaced evenly in true anomaly, about
 // `perOrbit` a revolution of the orbit from x0 at epoch (to 0.01 day).
+// The angle swept by the orbit from x0 at epoch, on a daily grid from
+// `first` to `last` (the last step shorter), for EvenInTrueAnomaly.
+struct TrueAnomalyTrack {
+  std::vector<double> days;   // first, first + 1, ..., last
+  std::vector<double> angle;  // radians since `first`
+};
+TrueAnomalyTrack TrackTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
+                                  double last, double tolerance);
+std::vector<double> EvenInTrueAnomaly(const TrueAnomalyTrack& track, int perOrbit);
 std::vector<double> EvenInTrueAnomaly(const SatelliteContext& ctx, const State& x0, double epoch, double first,
                                       double last, int perOrbit, double tolerance);
 

@@ -19,6 +19,7 @@
 #include "oc.h"
 #include "core/observations/observations.h"
 #include "options.h"
+#include "residual_plot.h"
 
 namespace {
 
@@ -34,16 +35,26 @@ void Write(const std::string& text) {
 
 // Each record on standard output and each problem on standard error as soon
 // as its line is read.
+// With --plot, each record is kept for the plot too.
 class StreamSink : public oc::OcSink {
  public:
   explicit StreamSink(bool csv) : csv_(csv) {}
-  void Record(const oc::OcRecord& r) override { Write((csv_ ? oc::CsvRow(r) : oc::RecordLine(r)) + "\n"); }
+  void Record(const oc::OcRecord& r) override {
+    Write((csv_ ? oc::CsvRow(r) : oc::RecordLine(r)) + "\n");
+    if (plotted_) plotted_->push_back(oc::ResidualOf(r, *run_));
+  }
   void Problem(const oc::LineProblem& p) override {
     std::fprintf(stderr, "orvane-oc: %s\n", oc::ProblemLine(p).c_str());
+  }
+  void KeepFor(std::vector<observations::Residual>& plotted, oc::OcRun& run) {
+    plotted_ = &plotted;
+    run_ = &run;
   }
 
  private:
   bool csv_;
+  std::vector<observations::Residual>* plotted_ = nullptr;
+  oc::OcRun* run_ = nullptr;
 };
 
 int Run(int argc, char** argv) {
@@ -78,6 +89,8 @@ int Run(int argc, char** argv) {
     if (!unavailable.empty()) sites.SetUnavailable(unavailable);
     StreamSink sink(options.csv);
     oc::OcRun run(ephemeris, sites, options.reject, sink);
+    std::vector<observations::Residual> plotted;
+    if (!options.plotPath.empty()) sink.KeepFor(plotted, run);
     Write((options.csv ? oc::CsvHeading() : oc::RecordHeading()) + "\n");
     for (const std::string& name : options.files) {
       const int satellite = options.satellite ? options.satellite : observations::MoonOfCatalogueName(name);
@@ -89,6 +102,11 @@ int Run(int argc, char** argv) {
     }
     if (!options.csv) Write("\n" + oc::SummaryText(run.Summaries(), options.reject));
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw WriteFailure{errno};
+    if (!options.plotPath.empty()) {
+      std::string title = "O-C of";
+      for (const std::string& name : options.files) title += " " + (name == "-" ? std::string("standard input") : std::filesystem::path(name).filename().string());
+      oc::WriteResidualPlot(plotted, title, options.plotPath);
+    }
     if (sites.CapReached())
       std::fprintf(stderr,
                    "orvane-oc: more than %zu different site codes: the answers for the first %zu were kept, the "

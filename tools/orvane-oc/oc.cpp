@@ -237,10 +237,10 @@ void OcRun::Read(std::istream& in, const std::string& source, int satellite, For
     } else if (obs::IsMpcHeaderLine(line)) {
       continue;  // blank, or an MPC header record
     } else if (satellite == 0) {
-      why = format == Format::Catalogue || (line.size() >= 70 && line[0] == ' ')
-                ? "a catalogue line: its satellite is not known (name the file after it, e.g. Himalia.dat, or "
-                  "give --satellite)"
-                : "neither an MPC 80-column observation nor a catalogue line";
+      const bool catalogue = format == Format::Catalogue || (line.size() >= 70 && line[0] == ' ');
+      why = catalogue ? "a catalogue line: its satellite is not known (" + unknownAdvice_ + ")"
+                      : "neither an MPC 80-column observation nor a catalogue line";
+      unknownSatellite_ += catalogue ? 1 : 0;
     } else {
       parsed = obs::ParseCatalogueLine(line, satellite, o, why);
     }

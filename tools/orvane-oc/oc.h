@@ -129,6 +129,12 @@ class OcRun {
   // instant, from the same file: false without the file or outside it.
   bool OrbitCovariance(const observations::Observation& o, double& see, double& sen, double& snn);
 
+  // What a catalogue line of no known satellite is told to do, in its
+  // message's brackets (the program's own remedy), and how many such lines
+  // were read.
+  void SetUnknownSatelliteAdvice(std::string advice) { unknownAdvice_ = std::move(advice); }
+  std::int64_t UnknownSatelliteLines() const { return unknownSatellite_; }
+
   std::int64_t RecordCount() const { return records_; }
   std::int64_t ProblemCount() const { return problems_; }
   // Per satellite (6 .. 13), with the threshold applied.
@@ -141,7 +147,8 @@ class OcRun {
   OcSink& sink_;
   std::map<int, observations::OcAccumulator> sums_;
   UncertaintySet uncertainty_;
-  std::int64_t records_ = 0, problems_ = 0;
+  std::int64_t records_ = 0, problems_ = 0, unknownSatellite_ = 0;
+  std::string unknownAdvice_ = "name the file after it, e.g. Himalia.dat, or give --satellite";
 };
 
 // The site table a run reads: `sitesPath` (--sites) when given, else

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "residual_plot.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -96,6 +98,10 @@ const char* UsageText() {
          "                        orbit_sigma_arcsec,beyond_3_sigma\n"
          "                        (the observed place, rejected and beyond_3_sigma\n"
          "                        0 or 1); no summary\n"
+         "  --plot FILE           also draw the O-C in RA cos Dec and in Dec against the\n"
+         "                        date to FILE, a PNG, SVG or PDF by its name: one point a\n"
+         "                        observation, coloured by site, rejected ones as\n"
+         "                        crosses, the orbit's 1-sigma as bars where known\n"
          "  --help                this text\n"
          "  --version             the program's version\n"
          "\n"
@@ -132,6 +138,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (a == "--csv") {
       options.csv = true;
+    } else if (a == "--plot") {
+      options.plotPath = value();
+      if (!IsPlotFileName(options.plotPath))
+        throw UsageError{"--plot: " + QuotedForMessage(options.plotPath) + " is not a .png, .svg or .pdf file name"};
     } else if (a == "--version") {
       options.version = true;
     } else if (a == "--data") {

@@ -19,6 +19,7 @@ struct Options {
   Format format = Format::Auto;
   double reject = 1.0;                // arcsec
   bool csv = false;
+  std::string plotPath;               // --plot FILE.png|svg|pdf; empty: none
   bool help = false;
   bool version = false;
   std::vector<std::string> files;     // "-" is standard input

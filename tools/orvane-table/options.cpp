@@ -10,7 +10,9 @@
 #include "core/datetime/numbers.h"
 #include "core/ephemeris/satellites.h"
 #include "core/errors.h"
+#include "core/drawing_module.h"
 #include "core/sites/site_table.h"
+#include "site_lookup.h"
 
 namespace orvane::table {
 namespace {
@@ -100,7 +102,7 @@ void ParseStep(const std::string& text, TableStep& step) {
 // The site of --site CODE from the site table (--sites, the data
 // directory's, or found as every program finds it): its name and its values.
 NamedSite TableSite(const Options& options) {
-  std::string path = options.sitesPath, why;
+  std::string path = options.sitesPath;
   if (path.empty()) {
     try {
       path = FindSiteTable(options.dataDirectory);
@@ -108,20 +110,29 @@ NamedSite TableSite(const Options& options) {
       throw UsageError{"--site " + options.siteCode + ": no site table: " + e.Report()};
     }
   }
-  SiteTableReader table;
-  if (table.Open(path, why) != SiteTableReader::Found) throw UsageError{"--site " + options.siteCode + ": " + why};
-  NamedSite site;
-  switch (table.Lookup(options.siteCode, site, why)) {
-    case SiteTableReader::Found:
-      return site;
-    case SiteTableReader::Unknown:
+  // The lookup is the site table module's, loaded now: a table without a
+  // code starts without SQLite.
+  using LookUp = decltype(&orvane_table_look_up_site);
+  const auto lookUp = reinterpret_cast<LookUp>(
+      DrawingModuleEntry("orvane-table-sites.so", "orvane_table_look_up_site", "the site table's module"));
+  std::string text;
+  OrvaneTableSite found{};
+  found.context = &text;
+  found.text = [](void* context, const char* bytes, std::size_t size) {
+    static_cast<std::string*>(context)->assign(bytes, size);
+  };
+  switch (lookUp(path.c_str(), options.siteCode.c_str(), &found)) {
+    case OrvaneTableSiteFound:
+      return NamedSite{text, Site{found.eastLongitude, found.rhoSinPhi, found.rhoCosPhi}};
+    case OrvaneTableSiteUnknown:
       throw UsageError{"--site: unknown site " + Shown(options.siteCode) + " (not in " + path +
                        "; give its values with --longitude, --rho-sin and --rho-cos)"};
-    case SiteTableReader::Unusable:
-    case SiteTableReader::Locked:
+    case OrvaneTableSiteNotOpened:
+      throw UsageError{"--site " + options.siteCode + ": " + text};
+    default:
       break;
   }
-  throw UsageError{"--site: " + why};
+  throw UsageError{"--site: " + text};
 }
 
 }  // namespace

@@ -198,6 +198,11 @@ constexpr size_t kBatchAtLeast = 3;
 
 void AstrometricPlaces(Ephemeris& ephemeris, int moon, std::span<const double> tt, const ObserverAt& observer,
                        std::span<Place> out, size_t* done) {
+  AstrometricPlaces(ephemeris, moon, tt, observer, ObserverLanes(), out, done);
+}
+
+void AstrometricPlaces(Ephemeris& ephemeris, int moon, std::span<const double> tt, const ObserverAt& observer,
+                       const ObserverLanes& lanes, std::span<Place> out, size_t* done) {
   if (done) *done = 0;
   if (tt.empty()) return;
   if (moon != 0) CheckMoon(moon);
@@ -211,12 +216,16 @@ void AstrometricPlaces(Ephemeris& ephemeris, int moon, std::span<const double> t
       Place place[BatchLanes];
       bool batched = true;
       try {
-        for (size_t l = 0; l < BatchLanes; ++l) {
-          lane[l] = tt[first + std::min(l, n - 1)];
-          if (l < n)
-            observer(lane[l], O[l]);
-          else
-            for (int i = 0; i < 3; ++i) O[l][i] = O[n - 1][i];
+        for (size_t l = 0; l < BatchLanes; ++l) lane[l] = tt[first + std::min(l, n - 1)];
+        if (lanes) {
+          lanes(lane, O);
+        } else {
+          for (size_t l = 0; l < BatchLanes; ++l) {
+            if (l < n)
+              observer(lane[l], O[l]);
+            else
+              for (int i = 0; i < 3; ++i) O[l][i] = O[n - 1][i];
+          }
         }
         batched = BatchPlaces(ephemeris, moon, lane, O, place);
       } catch (const Error&) {

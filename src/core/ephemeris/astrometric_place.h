@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/constants.h"
+#include "core/ephemeris/series_block.h"
 
 namespace orvane {
 
@@ -94,6 +95,13 @@ using ObserverAt = std::function<void(double tt, double r[3])>;
 // the number of places written. out is at least as long as tt.
 void AstrometricPlaces(Ephemeris& ephemeris, int moon, std::span<const double> tt, const ObserverAt& observer,
                        std::span<Place> out, size_t* done = nullptr);
+// The observer's positions at BatchLanes instants at once: r[k], bit for
+// bit, what ObserverAt gives at tt[k].
+using ObserverLanes = std::function<void(const double tt[BatchLanes], double r[BatchLanes][3])>;
+// The same places with the observer of the instants computed together, a
+// batch's eight at a time, where the places are.
+void AstrometricPlaces(Ephemeris& ephemeris, int moon, std::span<const double> tt, const ObserverAt& observer,
+                       const ObserverLanes& lanes, std::span<Place> out, size_t* done = nullptr);
 
 // The place from the centre of the Earth.
 Place GeocentricPlace(Ephemeris& ephemeris, int moon, double tt);

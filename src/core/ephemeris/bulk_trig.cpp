@@ -27,8 +27,8 @@ namespace {
 
 void ScalarSinCos(const double* a, double* s, double* c, int n) {
   for (int i = 0; i < n; ++i) {
-    s[i] = std::sin(a[i]);
-    c[i] = std::cos(a[i]);
+    if (s) s[i] = std::sin(a[i]);
+    if (c) c[i] = std::cos(a[i]);
   }
 }
 
@@ -37,8 +37,8 @@ __attribute__((target("avx512f"))) void Avx512SinCos(const double* a, double* s,
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m512d x = _mm512_loadu_pd(a + i);
-    _mm512_storeu_pd(s + i, _ZGVeN8v_sin(x));
-    _mm512_storeu_pd(c + i, _ZGVeN8v_cos(x));
+    if (s) _mm512_storeu_pd(s + i, _ZGVeN8v_sin(x));
+    if (c) _mm512_storeu_pd(c + i, _ZGVeN8v_cos(x));
   }
   if (i < n) {
     // The last arguments in a vector of their own, the lanes after them
@@ -46,11 +46,11 @@ __attribute__((target("avx512f"))) void Avx512SinCos(const double* a, double* s,
     alignas(64) double x[8] = {0, 0, 0, 0, 0, 0, 0, 0}, sv[8], cv[8];
     for (int j = i; j < n; ++j) x[j - i] = a[j];
     const __m512d v = _mm512_load_pd(x);
-    _mm512_store_pd(sv, _ZGVeN8v_sin(v));
-    _mm512_store_pd(cv, _ZGVeN8v_cos(v));
+    if (s) _mm512_store_pd(sv, _ZGVeN8v_sin(v));
+    if (c) _mm512_store_pd(cv, _ZGVeN8v_cos(v));
     for (int j = i; j < n; ++j) {
-      s[j] = sv[j - i];
-      c[j] = cv[j - i];
+      if (s) s[j] = sv[j - i];
+      if (c) c[j] = cv[j - i];
     }
   }
 }
@@ -59,18 +59,18 @@ __attribute__((target("avx2"))) void Avx2SinCos(const double* a, double* s, doub
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m256d x = _mm256_loadu_pd(a + i);
-    _mm256_storeu_pd(s + i, _ZGVdN4v_sin(x));
-    _mm256_storeu_pd(c + i, _ZGVdN4v_cos(x));
+    if (s) _mm256_storeu_pd(s + i, _ZGVdN4v_sin(x));
+    if (c) _mm256_storeu_pd(c + i, _ZGVdN4v_cos(x));
   }
   if (i < n) {
     alignas(32) double x[4] = {0, 0, 0, 0}, sv[4], cv[4];
     for (int j = i; j < n; ++j) x[j - i] = a[j];
     const __m256d v = _mm256_load_pd(x);
-    _mm256_store_pd(sv, _ZGVdN4v_sin(v));
-    _mm256_store_pd(cv, _ZGVdN4v_cos(v));
+    if (s) _mm256_store_pd(sv, _ZGVdN4v_sin(v));
+    if (c) _mm256_store_pd(cv, _ZGVdN4v_cos(v));
     for (int j = i; j < n; ++j) {
-      s[j] = sv[j - i];
-      c[j] = cv[j - i];
+      if (s) s[j] = sv[j - i];
+      if (c) c[j] = cv[j - i];
     }
   }
 }
@@ -79,13 +79,13 @@ void Sse2SinCos(const double* a, double* s, double* c, int n) {
   int i = 0;
   for (; i + 2 <= n; i += 2) {
     const __m128d x = _mm_loadu_pd(a + i);
-    _mm_storeu_pd(s + i, _ZGVbN2v_sin(x));
-    _mm_storeu_pd(c + i, _ZGVbN2v_cos(x));
+    if (s) _mm_storeu_pd(s + i, _ZGVbN2v_sin(x));
+    if (c) _mm_storeu_pd(c + i, _ZGVbN2v_cos(x));
   }
   if (i < n) {
     const __m128d x = _mm_set_pd(0.0, a[i]);
-    s[i] = _mm_cvtsd_f64(_ZGVbN2v_sin(x));
-    c[i] = _mm_cvtsd_f64(_ZGVbN2v_cos(x));
+    if (s) s[i] = _mm_cvtsd_f64(_ZGVbN2v_sin(x));
+    if (c) c[i] = _mm_cvtsd_f64(_ZGVbN2v_cos(x));
   }
 }
 #endif

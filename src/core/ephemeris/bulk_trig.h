@@ -25,7 +25,9 @@ VectorUnit UseVectorUnit(VectorUnit unit);
 // "none", "sse2", "avx2", "avx512".
 const char* VectorUnitName(VectorUnit unit);
 
-// s[i] = sin(a[i]), c[i] = cos(a[i]) for i < n.
+// s[i] = sin(a[i]), c[i] = cos(a[i]) for i < n; a null s or c is not
+// computed (each value depends on its own argument alone, whether the other
+// is computed or not).
 void SinCosBulk(const double* a, double* s, double* c, int n);
 
 // Which routine SinCosBulk uses: "avx512", "avx2", "sse2" or "scalar".

@@ -18,7 +18,9 @@ struct NutationTerm {
   double S, Sr, C, Cr;
 };
 
-const NutationTerm kNutation[106] = {
+constexpr int kNutationTerms = 106;
+
+constexpr NutationTerm kNutation[kNutationTerms] = {
     {0, 0, 0, 0, 1, -171996, -1742, 92025, 89},
     {0, 0, 0, 0, 2, 2062, 2, -895, 5},
     {-2, 0, 2, 0, 1, 46, 0, -24, 0},
@@ -127,6 +129,57 @@ const NutationTerm kNutation[106] = {
     {0, 1, 0, 1, 0, 1, 0, 0, 0},
 };
 
+// The table by columns, the multipliers as doubles (the same values), so
+// that the arguments of all the terms are computed a vector at a time, each
+// as the sum of its five products in the table's order. Room for whole
+// vectors of four: the arguments after the last term are zero.
+constexpr int kNutationSlots = 108;
+struct NutationColumns {
+  double l[kNutationSlots], lp[kNutationSlots], F[kNutationSlots], D[kNutationSlots], Om[kNutationSlots];
+  double S[kNutationSlots], Sr[kNutationSlots], C[kNutationSlots], Cr[kNutationSlots];
+  bool hasCosine[kNutationSlots];  // a term of the obliquity
+};
+
+constexpr NutationColumns Columns() {
+  NutationColumns c{};
+  for (int i = 0; i < kNutationTerms; ++i) {
+    const NutationTerm& t = kNutation[i];
+    c.l[i] = t.l;
+    c.lp[i] = t.lp;
+    c.F[i] = t.F;
+    c.D[i] = t.D;
+    c.Om[i] = t.Om;
+    c.S[i] = t.S;
+    c.Sr[i] = t.Sr;
+    c.C[i] = t.C;
+    c.Cr[i] = t.Cr;
+    c.hasCosine[i] = t.C != 0 || t.Cr != 0;
+  }
+  return c;
+}
+
+constexpr NutationColumns kColumns = Columns();
+
+// The terms of the obliquity (a cosine term), in their order: only their
+// cosines are computed.
+constexpr int CosineTermCount() {
+  int n = 0;
+  for (int i = 0; i < kNutationTerms; ++i) n += kColumns.hasCosine[i] ? 1 : 0;
+  return n;
+}
+constexpr int kCosineTerms = CosineTermCount();
+struct CosineTermList {
+  int term[kCosineTerms];
+};
+constexpr CosineTermList CosineTerms() {
+  CosineTermList list{};
+  int n = 0;
+  for (int i = 0; i < kNutationTerms; ++i)
+    if (kColumns.hasCosine[i]) list.term[n++] = i;
+  return list;
+}
+constexpr CosineTermList kCosine = CosineTerms();
+
 double Frac(double x) { return x - std::trunc(x); }
 
 }  // namespace
@@ -141,25 +194,33 @@ const double ObliquityCoefficients[4] = {
     84381.448 * RadiansPerArcsecond, -46.8150 * RadiansPerArcsecond, -0.00059 * RadiansPerArcsecond, 0.001813 * RadiansPerArcsecond};
 
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps) {
-  double arg[108], sn[108], cs[108];  // whole vectors of four
-  arg[106] = arg[107] = 0.0;
-  for (int i = 0; i < 106; ++i) {
-    const NutationTerm& term = kNutation[i];
-    arg[i] = term.l * l + term.lp * lp + term.F * F + term.D * D + term.Om * Om;
-  }
-  SinCosBulk(arg, sn, cs, 108);
+  const NutationColumns& c = kColumns;
+  // The sines of every term, the cosines of the obliquity's terms alone.
+  double arg[kNutationSlots], sn[kNutationSlots], argCos[kCosineTerms + 4], cs[kCosineTerms + 4];
+  for (int i = 0; i < kNutationTerms; ++i) arg[i] = c.l[i] * l + c.lp[i] * lp + c.F[i] * F + c.D[i] * D + c.Om[i] * Om;
+  for (int i = kNutationTerms; i < kNutationSlots; ++i) arg[i] = 0.0;
+  const int cosSlots = (kCosineTerms + 3) & ~3;
+  for (int m = 0; m < cosSlots; ++m) argCos[m] = m < kCosineTerms ? arg[kCosine.term[m]] : 0.0;
+  SinCosBulk(arg, sn, nullptr, kNutationSlots);
+  SinCosBulk(argCos, nullptr, cs, cosSlots);
   double sumPsi = 0.0;
   double sumEps = 0.0;
-  for (int i = 0; i < 106; ++i) {
-    const NutationTerm& term = kNutation[i];
-    sumPsi = sumPsi + (term.S + term.Sr * tau) * sn[i];
-    if (term.C != 0 || term.Cr != 0) sumEps = sumEps + (term.C + term.Cr * tau) * cs[i];
+  for (int i = 0, m = 0; i < kNutationTerms; ++i) {
+    sumPsi = sumPsi + (c.S[i] + c.Sr[i] * tau) * sn[i];
+    if (c.hasCosine[i]) sumEps = sumEps + (c.C[i] + c.Cr[i] * tau) * cs[m++];
   }
   dpsi = sumPsi * RadiansPerArcsecond / 10000.0;
   deps = sumEps * RadiansPerArcsecond / 10000.0;
 }
 
-void Nutation(double t, double& dpsi, double& deps) {
+namespace {
+
+// The fundamental arguments of the series at t, and its time for the rates.
+struct NutationArguments {
+  double l, lp, F, D, Om, tau;
+};
+
+NutationArguments FundamentalArguments(double t) {
   // The fundamental arguments in degrees, d days and T Julian centuries
   // from 1900 January 0.5.
   const double d = t - J1900;
@@ -167,13 +228,61 @@ void Nutation(double t, double& dpsi, double& deps) {
   const double T2 = T * T;
   const double T3 = T2 * T;
   auto reduce = [](double x) { return RealMod(x, 360.0) * Pi / 180.0; };
-  const double l = reduce(296.104608 + 13.0649924465 * d + 0.009192 * T2 + 0.0000143 * T3);
-  const double lp = reduce(358.475833 + 0.9856002669 * d - 0.000149 * T2 - 0.00000331 * T3);
-  const double F = reduce(11.250889 + 13.229350449 * d - 0.003211 * T2 - 0.000000341 * T3);
-  const double D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
-  const double Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
-  const double tau = (t - J2000) / DaysPerJulianMillennium;
-  NutationSeries(l, lp, F, D, Om, tau, dpsi, deps);
+  NutationArguments a;
+  a.l = reduce(296.104608 + 13.0649924465 * d + 0.009192 * T2 + 0.0000143 * T3);
+  a.lp = reduce(358.475833 + 0.9856002669 * d - 0.000149 * T2 - 0.00000331 * T3);
+  a.F = reduce(11.250889 + 13.229350449 * d - 0.003211 * T2 - 0.000000341 * T3);
+  a.D = reduce(350.737681 + 12.1907491914 * d - 0.001436 * T2 + 0.0000019 * T3);
+  a.Om = reduce(259.183275 - 0.0529539222 * d + 0.002078 * T2 + 0.000002 * T3);
+  a.tau = (t - J2000) / DaysPerJulianMillennium;
+  return a;
+}
+
+}  // namespace
+
+void Nutation(double t, double& dpsi, double& deps) {
+  const NutationArguments a = FundamentalArguments(t);
+  NutationSeries(a.l, a.lp, a.F, a.D, a.Om, a.tau, dpsi, deps);
+}
+
+void Nutation(const double t[BatchLanes], double dpsi[BatchLanes], double deps[BatchLanes]) {
+  constexpr int L = BatchLanes;
+  const NutationColumns& c = kColumns;
+  double l[L], lp[L], F[L], D[L], Om[L], tau[L];
+  for (int k = 0; k < L; ++k) {
+    const NutationArguments a = FundamentalArguments(t[k]);
+    l[k] = a.l;
+    lp[k] = a.lp;
+    F[k] = a.F;
+    D[k] = a.D;
+    Om[k] = a.Om;
+    tau[k] = a.tau;
+  }
+  // Term after term, the eight instants' arguments side by side; the sines
+  // of all of them and the cosines of the obliquity's terms in one pass each
+  // (each value depends on its own argument alone), then the sums, each
+  // instant's in the single order.
+  double arg[kNutationTerms * L], sn[kNutationTerms * L], argCos[kCosineTerms * L], cs[kCosineTerms * L];
+  for (int i = 0; i < kNutationTerms; ++i)
+    for (int k = 0; k < L; ++k)
+      arg[i * L + k] = c.l[i] * l[k] + c.lp[i] * lp[k] + c.F[i] * F[k] + c.D[i] * D[k] + c.Om[i] * Om[k];
+  for (int m = 0; m < kCosineTerms; ++m)
+    for (int k = 0; k < L; ++k) argCos[m * L + k] = arg[kCosine.term[m] * L + k];
+  SinCosBulk(arg, sn, nullptr, kNutationTerms * L);
+  SinCosBulk(argCos, nullptr, cs, kCosineTerms * L);
+  double sumPsi[L], sumEps[L];
+  for (int k = 0; k < L; ++k) sumPsi[k] = sumEps[k] = 0.0;
+  for (int i = 0, m = 0; i < kNutationTerms; ++i) {
+    for (int k = 0; k < L; ++k) sumPsi[k] = sumPsi[k] + (c.S[i] + c.Sr[i] * tau[k]) * sn[i * L + k];
+    if (c.hasCosine[i]) {
+      for (int k = 0; k < L; ++k) sumEps[k] = sumEps[k] + (c.C[i] + c.Cr[i] * tau[k]) * cs[m * L + k];
+      ++m;
+    }
+  }
+  for (int k = 0; k < L; ++k) {
+    dpsi[k] = sumPsi[k] * RadiansPerArcsecond / 10000.0;
+    deps[k] = sumEps[k] * RadiansPerArcsecond / 10000.0;
+  }
 }
 
 double MeanObliquity(double t) {
@@ -307,15 +416,41 @@ void EarthOrientation::ObserverState(double rhoCosPhi, double rhoSinPhi, double 
   // precession).
   s.tt = tt;
   s.ut = tt - DeltaT(tt);
-  s.sidereal = LocalSiderealTime(s.ut, westLongitude);
+  double dpsiUt, depsUt, dpsiTt, depsTt;
+  Nutation(s.ut, dpsiUt, depsUt);
+  Nutation(tt, dpsiTt, depsTt);
+  Orient(rhoCosPhi, rhoSinPhi, westLongitude, dpsiUt, depsUt, dpsiTt, depsTt, s);
+}
+
+void EarthOrientation::Orient(double rhoCosPhi, double rhoSinPhi, double westLongitude, double dpsiUt,
+                              double depsUt, double dpsiTt, double depsTt, SiteOrientation& s) {
+  s.sidereal = SiderealTimeFrom(s.ut, westLongitude, dpsiUt, MeanObliquity(s.ut) + depsUt);
   const double theta = s.sidereal * Pi / 180.0;
   const double v[3] = {rhoCosPhi * std::cos(theta), rhoCosPhi * std::sin(theta), rhoSinPhi};
-  Nutation(tt, s.dpsi, s.deps);
-  s.eps = MeanObliquity(tt);
+  s.dpsi = dpsiTt;
+  s.deps = depsTt;
+  s.eps = MeanObliquity(s.tt);
   double w[3];
   TrueToMeanOfDate(s.eps, s.dpsi, s.deps, v, w);
-  PrecessionMatrix(s.precession, tt);
+  PrecessionMatrix(s.precession, s.tt);
   ApplyTransposed(w, s.r, s.precession);
+}
+
+void EarthOrientation::ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude,
+                                       const double tt[BatchLanes], double r[BatchLanes][3]) {
+  SiteOrientation s[BatchLanes];
+  double ut[BatchLanes], dpsiUt[BatchLanes], depsUt[BatchLanes], dpsiTt[BatchLanes], depsTt[BatchLanes];
+  for (int k = 0; k < BatchLanes; ++k) {
+    s[k].tt = tt[k];
+    s[k].ut = ut[k] = tt[k] - DeltaT(tt[k]);
+  }
+  orvane::Nutation(ut, dpsiUt, depsUt);
+  orvane::Nutation(tt, dpsiTt, depsTt);
+  nutationEvaluations_ += 2 * BatchLanes;
+  for (int k = 0; k < BatchLanes; ++k) {
+    Orient(rhoCosPhi, rhoSinPhi, westLongitude, dpsiUt[k], depsUt[k], dpsiTt[k], depsTt[k], s[k]);
+    for (int i = 0; i < 3; ++i) r[k][i] = s[k].r[i];
+  }
 }
 
 }  // namespace orvane

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "core/ephemeris/series_block.h"
+
 namespace orvane {
 
 using Matrix3 = double[3][3];  // stored by rows
@@ -32,6 +34,11 @@ void Nutation(double t, double& dpsi, double& deps);
 //   tau              Julian millennia of TT from J2000.0, for the rates
 //   dpsi, deps       returned: radians
 void NutationSeries(double l, double lp, double F, double D, double Om, double tau, double& dpsi, double& deps);
+// The nutation at BatchLanes instants at once: dpsi[k] and deps[k] are, bit
+// for bit, what Nutation(t[k]) gives. The series' terms are summed for all
+// the instants side by side, each instant's sums in the order of the single
+// call.
+void Nutation(const double t[BatchLanes], double dpsi[BatchLanes], double deps[BatchLanes]);
 // Mean obliquity of the ecliptic (IAU 1980), radians.
 //   t  Julian date, TT (the sidereal time hands it UT, as for Nutation).
 double MeanObliquity(double t);
@@ -92,6 +99,11 @@ class EarthOrientation {
   // The same position (s.r, bit for bit ObserverVector's) with what was
   // computed on the way.
   void ObserverState(double rhoCosPhi, double rhoSinPhi, double westLongitude, double tt, SiteOrientation& s);
+  // The site's positions at BatchLanes instants at once: r[k] is, bit for
+  // bit, ObserverVector at tt[k]. The nutation of the eight UT and of the
+  // eight TT instants is summed together.
+  void ObserverVectors(double rhoCosPhi, double rhoSinPhi, double westLongitude, const double tt[BatchLanes],
+                       double r[BatchLanes][3]);
 
   // Number of times this object summed the nutation series.
   long NutationEvaluations() const { return nutationEvaluations_; }
@@ -111,6 +123,10 @@ class EarthOrientation {
     Matrix3 m = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   } precession_;
   long nutationEvaluations_ = 0;
+
+  // The rest of ObserverState once the nutation at ut and at tt is known.
+  void Orient(double rhoCosPhi, double rhoSinPhi, double westLongitude, double dpsiUt, double depsUt, double dpsiTt,
+              double depsTt, SiteOrientation& s);
 };
 
 // The site's position as EarthOrientation::ObserverVector gives it, without

@@ -79,8 +79,11 @@ void Ephemeris::TopocentricPlaces(int moon, std::span<const double> tt, const Si
   const double westLongitude = -site.eastLongitude;
   AstrometricPlaces(
       *this, moon, tt,
-      [&](double t, double r[3]) { orientation_.ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, t, r); }, out,
-      done);
+      [&](double t, double r[3]) { orientation_.ObserverVector(rhoCosPhi, rhoSinPhi, westLongitude, t, r); },
+      [&](const double t[BatchLanes], double r[BatchLanes][3]) {
+        orientation_.ObserverVectors(rhoCosPhi, rhoSinPhi, westLongitude, t, r);
+      },
+      out, done);
 }
 
 const PositionFile& Ephemeris::MoonFile(int moon) const {

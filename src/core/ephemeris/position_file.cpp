@@ -99,7 +99,7 @@ struct ReadFailure {
 class TextCursor {
  public:
   // `end` is where the text ends for the reader: its first Ctrl-Z or its size.
-  TextCursor(const std::string& text, size_t pos, size_t end) : text_(text), pos_(pos), end_(end) {
+  TextCursor(std::string_view text, size_t pos, size_t end) : text_(text), pos_(pos), end_(end) {
     if (pos_ > end_) pos_ = end_;
   }
   size_t pos() const { return pos_; }
@@ -171,10 +171,10 @@ class TextCursor {
     if (pos_ >= end_) throw ReadFailure{IoReadBeyondEnd, end_, {}};
     const size_t begin = pos_;
     while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) > 32) ++pos_;
-    return std::string_view(text_).substr(begin, pos_ - begin);
+    return text_.substr(begin, pos_ - begin);
   }
 
-  const std::string& text_;
+  const std::string_view text_;
   size_t pos_;
   size_t end_;
 };
@@ -198,14 +198,14 @@ bool Consecutive(int fileIndex) { return fileIndex == 2 || fileIndex == 4; }
 void PositionFile::Open(const std::string& path, int fileIndex, const std::string& name) {
   if (open_) Close();
   const std::string& shown = name.empty() ? path : name;
-  OpenText(ReadRegularFile(path, MaxPositionFileBytes, shown, "a position file"), fileIndex, shown);
+  Adopt(ReadRegularFileText(path, MaxPositionFileBytes, shown, "a position file"), fileIndex, shown);
 }
 
 
 // What the copies of one opened file share: its text, and the places of its
 // blocks as the scan finds them, block after block from the first.
 struct PositionFile::Shared {
-  Shared(std::string content, int fileIndex, std::string fileName)
+  Shared(FileText content, int fileIndex, std::string fileName)
       : text(std::move(content)), name(std::move(fileName)), index(fileIndex) {
     const void* eof = std::memchr(text.data(), kEndOfFile, text.size());
     end = eof ? static_cast<size_t>(static_cast<const char*>(eof) - text.data()) : text.size();
@@ -230,7 +230,7 @@ struct PositionFile::Shared {
   // when it is block b or one before it.
   size_t Locate(int b);
 
-  const std::string text;
+  const FileText text;
   size_t end = 0;  // where the text ends for the reader (its first Ctrl-Z)
   const std::string name;
   const int index;
@@ -276,7 +276,7 @@ void PositionFile::Shared::ReadBlock(size_t& pos, int blockNumber, PositionBlock
     }
     return IoError(f.code, name, detail);
   };
-  TextCursor in(text, pos, end);
+  TextCursor in(text.view(), pos, end);
   if (in.AtEnd()) throw failed(ReadFailure{IoReadBeyondEnd, end, {}});
   // The texts of X's start and length: a section repeating them has their
   // values, unread.
@@ -400,6 +400,10 @@ size_t PositionFile::Shared::Locate(int b) {
 }
 
 void PositionFile::OpenText(std::string text, int fileIndex, const std::string& name) {
+  Adopt(FileText(std::move(text)), fileIndex, name);
+}
+
+void PositionFile::Adopt(FileText text, int fileIndex, const std::string& name) {
   if (fileIndex < 1 || fileIndex > 4) throw Error("position file index " + std::to_string(fileIndex) + " is not 1 to 4");
   if (text.size() > static_cast<size_t>(MaxPositionFileBytes))
     throw TooLarge(name, static_cast<long long>(text.size()));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ephemeris/regular_file.h"
 #include "core/ephemeris/series_block.h"
 
 namespace orvane {
@@ -114,6 +115,8 @@ class PositionFile {
 
  private:
   struct Shared;
+  // Opens the file of `text`.
+  void Adopt(FileText text, int fileIndex, const std::string& name);
   // Parsed blocks kept by one object besides the one in memory.
   static constexpr int kKept = 4;
   struct Kept {

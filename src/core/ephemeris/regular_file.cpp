@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/errors.h"
 
@@ -54,8 +56,17 @@ IoError OpenFailure(int err, const std::string& shown) {
 
 }  // namespace
 
-std::string ReadRegularFile(const std::string& path, long long maxBytes, const std::string& shown,
-                            const std::string& kind) {
+namespace {
+
+FormatError TooLarge(const std::string& shown, long long maxBytes, const std::string& kind, long long bytes) {
+  return FormatError(shown + ": " + std::to_string(bytes) + " bytes or more, larger than the " +
+                     std::to_string(maxBytes >> 20) + " MB " + kind + " may have");
+}
+
+// Opens `path` for reading and checks it: a regular file of at most
+// maxBytes. Returns the descriptor (its owner closes it) and its size.
+int OpenChecked(const std::string& path, long long maxBytes, const std::string& shown, const std::string& kind,
+                size_t& size) {
   // Without waiting: opening a FIFO for reading would wait for a writer, and
   // a FIFO is refused below anyway.
   Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -67,36 +78,19 @@ std::string ReadRegularFile(const std::string& path, long long maxBytes, const s
   // memory.
   if (!S_ISREG(info.st_mode))
     throw IoError(IoAccessDenied, shown, std::string(KindOfFile(info.st_mode)) + ", not a regular file");
-  const size_t limit = static_cast<size_t>(maxBytes);
-  auto tooLarge = [&](long long bytes) {
-    return FormatError(shown + ": " + std::to_string(bytes) + " bytes or more, larger than the " +
-                       std::to_string(maxBytes >> 20) + " MB " + kind + " may have");
-  };
-  if (info.st_size > maxBytes) throw tooLarge(info.st_size);
-  std::string content;
-  content.resize(static_cast<size_t>(info.st_size));
+  if (info.st_size > maxBytes) throw TooLarge(shown, maxBytes, kind, info.st_size);
+  size = static_cast<size_t>(info.st_size);
+  const int fd = file.fd;
+  file.fd = -1;
+  return fd;
+}
+
+// Reads up to `size` bytes into `buffer`; fewer when the file ends first
+// (it shrank since its size was taken). Returns the bytes read.
+size_t ReadUpTo(int fd, char* buffer, size_t size, const std::string& shown) {
   size_t have = 0;
-  for (;;) {
-    // A file that grows while it is read is read up to the limit: once the
-    // size it had is read, what more comes is read into a buffer of its own
-    // and appended, so that the text of a file that did not grow is neither
-    // copied nor held twice (growing the string by a piece would move the
-    // whole text into a buffer of twice its size).
-    if (have == content.size()) {
-      char more[1 << 16];
-      const size_t room = limit - have;
-      const ssize_t n = ::read(file.fd, more, std::min(sizeof more, room + 1));
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw IoError(IoCodeForErrno(errno), shown);
-      }
-      if (static_cast<size_t>(n) > room) throw tooLarge(maxBytes + 1);
-      content.append(more, static_cast<size_t>(n));
-      have = content.size();
-      continue;
-    }
-    const ssize_t n = ::read(file.fd, content.data() + have, content.size() - have);
+  while (have < size) {
+    const ssize_t n = ::read(fd, buffer + have, size - have);
     if (n > 0) {
       have += static_cast<size_t>(n);
     } else if (n == 0) {
@@ -105,8 +99,95 @@ std::string ReadRegularFile(const std::string& path, long long maxBytes, const s
       throw IoError(IoCodeForErrno(errno), shown);
     }
   }
-  content.resize(have);
+  return have;
+}
+
+// What a file that grows while it is read gives after the `before` bytes
+// read, appended to `more`, up to maxBytes in all: read into a buffer of
+// its own and appended, so that the text of a file that did not grow is
+// neither copied nor held twice (growing the text by a piece would move the
+// whole of it into a buffer of twice its size).
+void ReadGrowth(int fd, size_t before, long long maxBytes, const std::string& shown, const std::string& kind,
+                std::string& more) {
+  const size_t limit = static_cast<size_t>(maxBytes);
+  for (;;) {
+    char piece[1 << 16];
+    const size_t room = limit - before - more.size();
+    const ssize_t n = ::read(fd, piece, std::min(sizeof piece, room + 1));
+    if (n == 0) return;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(IoCodeForErrno(errno), shown);
+    }
+    if (static_cast<size_t>(n) > room) throw TooLarge(shown, maxBytes, kind, maxBytes + 1);
+    more.append(piece, static_cast<size_t>(n));
+  }
+}
+
+std::string ReadOpened(int fd, size_t size, long long maxBytes, const std::string& shown, const std::string& kind) {
+  std::string content;
+  content.resize(size);
+  const size_t have = ReadUpTo(fd, content.data(), size, shown);
+  if (have < size) {
+    content.resize(have);
+    return content;
+  }
+  std::string more;
+  ReadGrowth(fd, size, maxBytes, shown, kind, more);
+  content += more;
   return content;
+}
+
+// Files from this size on are read into memory mapped for them.
+constexpr size_t kMapFrom = 64 << 10;
+
+}  // namespace
+
+std::string ReadRegularFile(const std::string& path, long long maxBytes, const std::string& shown,
+                            const std::string& kind) {
+  size_t size = 0;
+  const Descriptor file{OpenChecked(path, maxBytes, shown, kind, size)};
+  return ReadOpened(file.fd, size, maxBytes, shown, kind);
+}
+
+FileText& FileText::operator=(FileText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    string_ = std::move(other.string_);
+    mapped_ = other.mapped_;
+    mappedBytes_ = other.mappedBytes_;
+    size_ = other.size_;
+    other.mapped_ = nullptr;
+    other.mappedBytes_ = other.size_ = 0;
+  }
+  return *this;
+}
+
+void FileText::Release() {
+  if (mapped_) ::munmap(mapped_, mappedBytes_);
+  mapped_ = nullptr;
+  mappedBytes_ = size_ = 0;
+}
+
+FileText ReadRegularFileText(const std::string& path, long long maxBytes, const std::string& shown,
+                             const std::string& kind) {
+  size_t size = 0;
+  const Descriptor file{OpenChecked(path, maxBytes, shown, kind, size)};
+  void* memory = size >= kMapFrom ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                                  : MAP_FAILED;
+  if (memory == MAP_FAILED) return FileText(ReadOpened(file.fd, size, maxBytes, shown, kind));
+  FileText text;
+  text.mapped_ = static_cast<char*>(memory);
+  text.mappedBytes_ = size;
+  text.size_ = ReadUpTo(file.fd, text.mapped_, size, shown);
+  if (text.size_ < size) return text;
+  std::string more;
+  ReadGrowth(file.fd, size, maxBytes, shown, kind, more);
+  if (more.empty()) return text;
+  std::string whole(text.data(), text.size());
+  whole += more;
+  return FileText(std::move(whole));
 }
 
 }  // namespace orvane

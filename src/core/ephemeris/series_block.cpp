@@ -337,9 +337,71 @@ ORVANE_INLINE void BatchSums(const PositionBlock& block, const double* e, const 
   }
 }
 
+// The same sums when X, Y and Z share their arguments and group sizes:
+// each term's sines and cosines loaded once for the three coordinates.
+// Each chain adds the same products in the same order as BatchSums.
+template <int W, int G>
+ORVANE_INLINE void BatchSharedSums(const PositionBlock& block, const double* e, const double* cs, const double* sn,
+                                   double xyz[BatchLanes][3]) {
+  typedef typename Lanes<W>::V V;
+  const SeriesCoordinate* c = block.Coordinate;
+  const double* ca[3] = {c[0].CosAmplitude.data(), c[1].CosAmplitude.data(), c[2].CosAmplitude.data()};
+  const double* sa[3] = {c[0].SinAmplitude.data(), c[1].SinAmplitude.data(), c[2].SinAmplitude.data()};
+  int first[G], count[G];
+  int longest = 0, total = 0;
+  for (int k = 0; k < G; ++k) {
+    first[k] = total;
+    count[k] = c[0].TermCount[k];
+    total += count[k];
+    if (count[k] > longest) longest = count[k];
+  }
+  for (int l0 = 0; l0 < BatchLanes; l0 += W) {
+    V acc[3][G];
+    for (int q = 0; q < 3; ++q)
+      for (int k = 0; k < G; ++k) acc[q][k] = V{};
+    for (int i = 0; i < longest; ++i) {
+      for (int k = 0; k < G; ++k) {
+        if (i >= count[k]) continue;
+        const int j = first[k] + i;
+        const size_t at = static_cast<size_t>(j) * BatchLanes + static_cast<size_t>(l0);
+        V cv, sv;
+        Load(cv, cs + at);
+        Load(sv, sn + at);
+        for (int q = 0; q < 3; ++q) acc[q][k] = acc[q][k] + ca[q][j] * cv + sa[q][j] * sv;
+      }
+    }
+    V ev;
+    Load(ev, e + l0);
+    for (int q = 0; q < 3; ++q) {
+      V x = V{};
+      V p = V{} + 1.0;
+      for (int j = 0; j <= c[q].Degree; ++j) {
+        x = x + c[q].Coefficients[j] * p;
+        p = p * ev;
+      }
+      V w = V{} + 1.0;
+      for (int k = 0; k < G; ++k) {
+        x = x + acc[q][k] * w;
+        w = w * ev;
+      }
+      for (int l = 0; l < W; ++l) xyz[l0 + l][q] = x[l];
+    }
+  }
+}
+
+bool SharesAll(const PositionBlock& block) { return block.SinesOf[1] == 0 && block.SinesOf[2] == 0; }
+
 template <int W>
 ORVANE_INLINE void Batch(const PositionBlock& block, const double* e, const double* cs, const double* sn,
                          const int* argumentOffset, double xyz[BatchLanes][3]) {
+  if (SharesAll(block)) {
+    switch (block.HighestGroup) {
+      case 0: BatchSharedSums<W, 1>(block, e, cs, sn, xyz); break;
+      case 1: BatchSharedSums<W, 2>(block, e, cs, sn, xyz); break;
+      default: BatchSharedSums<W, 3>(block, e, cs, sn, xyz); break;
+    }
+    return;
+  }
   switch (block.HighestGroup) {
     case 0: BatchSums<W, 1>(block, e, cs, sn, argumentOffset, xyz); break;
     case 1: BatchSums<W, 2>(block, e, cs, sn, argumentOffset, xyz); break;
@@ -364,9 +426,6 @@ __attribute__((target("avx512f"))) void BatchAvx512(const PositionBlock& block, 
   Batch<8>(block, e, cs, sn, argumentOffset, xyz);
 }
 
-bool SharesAll(const PositionBlock& block) { return block.SinesOf[1] == 0 && block.SinesOf[2] == 0; }
-
-// Normalised time e and time from the middle of the block f at t.
 }  // namespace
 
 SeriesBlock::SeriesBlock(PositionBlock block) : block_(std::move(block)) {
