@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +25,7 @@
 #include "document/plan_form.h"
 #include "document/edit_form.h"
 #include "document/go_command.h"
+#include "app/startup.h"
 #include "core/errors.h"
 #include "platform/dialogs.h"
 #include "platform/help.h"
@@ -58,11 +64,13 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdi
   New1 = Item(File1, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
   Open1 = Item(File1, "Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
   OpenObservations1 = Item(File1, "OpenObservations1", "Open O&bservations...");
+  DataFolder1 = Item(File1, "DataFolder1", "&Data Folder...");
   File1->addSeparator()->setObjectName(QStringLiteral("Separator3"));
   Exit1 = Item(File1, "Exit1", "E&xit");
   connect(New1, &QAction::triggered, this, &TFrameForm::NewChild);
   connect(Open1, &QAction::triggered, this, &TFrameForm::OpenChild);
   connect(OpenObservations1, &QAction::triggered, this, &TFrameForm::OpenObservations);
+  connect(DataFolder1, &QAction::triggered, this, &TFrameForm::DataFolder1Click);
   connect(Exit1, &QAction::triggered, this, &TFrameForm::Exit1Click);
 
   Window1 = new QMenu(QStringLiteral("&Window"), this);
@@ -179,6 +187,7 @@ TEditForm* TFrameForm::CreateChild() {
   connect(form, &TEditForm::NewRequested, this, &TFrameForm::NewChild);
   connect(form, &TEditForm::OpenRequested, this, &TFrameForm::OpenChild);
   connect(form, &TEditForm::OpenObservationsRequested, this, &TFrameForm::OpenObservations);
+  connect(form, &TEditForm::DataFolderRequested, this, &TFrameForm::DataFolder1Click);
   connect(form, &TEditForm::ExitRequested, this, &TFrameForm::Exit1Click);
   connect(form, &TEditForm::ChartOpened, this, &TFrameForm::AddChart);
   connect(form, &TEditForm::PlanOpened, this, &TFrameForm::AddPlan);
@@ -234,10 +243,66 @@ TObservationsForm* TFrameForm::OpenObservationsFile(const QString& path) {
   connect(form, &TObservationsForm::OpenRequested, this, &TFrameForm::OpenChild);
   connect(form, &TObservationsForm::OpenObservationsRequested, this, &TFrameForm::OpenObservations);
   connect(form, &TObservationsForm::ExitRequested, this, &TFrameForm::Exit1Click);
+  connect(form, &TObservationsForm::DataFolderRequested, this, &TFrameForm::DataFolder1Click);
+  connect(form, &TObservationsForm::DataFolderChosen, this, &TFrameForm::ChooseDataFolder);
   connect(form, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { MergeMenus(); }); });
   form->show();
   mdiArea_->setActiveSubWindow(form);
   return form;
+}
+
+void TFrameForm::DataFolder1Click() {
+  // A folder chosen before: another, or the search of the data files again.
+  if (!RunState.DataDirectory.empty()) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Data Folder"),
+                    QStringLiteral("The position files are read from %1.\n\nChoose another folder, or go back to the "
+                                   "default: the current directory, then ORVANE_DATA, then the installed data?")
+                        .arg(QString::fromStdString(RunState.DataDirectory)),
+                    QMessageBox::Open | QMessageBox::Reset | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("DataFolderBox"));
+    box.button(QMessageBox::Open)->setText(QStringLiteral("&Choose..."));
+    box.button(QMessageBox::Reset)->setText(QStringLiteral("&Default"));
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Reset)) {
+      ChooseDataFolder(QString());
+      return;
+    }
+    if (box.clickedButton() != box.button(QMessageBox::Open)) return;
+  }
+  QFileDialog dialog(this, QStringLiteral("Data Folder"));
+  dialog.setObjectName(QStringLiteral("DataFolderDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  const QString current = QString::fromStdString(CurrentDataFolder());
+  if (!current.isEmpty()) dialog.setDirectory(current);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  ChooseDataFolder(dialog.selectedFiles().first());
+}
+
+bool TFrameForm::ChooseDataFolder(const QString& directory) {
+  for (TEditForm* form : EditForms())
+    if (form->Go->Running()) {
+      platform::CommandErrorReport(
+          this, QStringLiteral("A Go is running in %1: the data folder can change once it has ended").arg(form->windowTitle()));
+      return false;
+    }
+  // Empty: the data search path again.
+  const std::string folder = directory.isEmpty() ? std::string() : QFileInfo(directory).absoluteFilePath().toStdString();
+  std::string why;
+  if (!folder.empty() && !CheckDataFolder(folder, why)) {
+    platform::CommandErrorReport(this, QStringLiteral("%1 is not a data folder: %2")
+                                           .arg(directory, QString::fromLocal8Bit(why).remove(QRegularExpression("\\.$"))));
+    return false;
+  }
+  try {
+    UseDataFolder(folder);
+  } catch (...) {
+    platform::CommandErrorReport(this, platform::ErrorMessage(std::current_exception()));
+    return false;
+  }
+  RememberDataFolder(QString::fromStdString(folder));
+  return true;
 }
 
 namespace {

@@ -33,7 +33,7 @@ class TFrameForm : public QMainWindow {
   void MergeMenus();
 
   QMenu* File1 = nullptr;
-  QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *Exit1 = nullptr;
+  QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *DataFolder1 = nullptr, *Exit1 = nullptr;
   QMenu* Window1 = nullptr;
   QAction *Tile1 = nullptr, *Cascade1 = nullptr, *ArrangeIcons1 = nullptr;
   QAction* About1 = nullptr;
@@ -60,6 +60,14 @@ class TFrameForm : public QMainWindow {
   // returns the window, or null when nothing was chosen.
   TObservationsForm* OpenObservations();
   TObservationsForm* OpenObservationsFile(const QString& path);
+  // Asks for the folder the windows read their position files from, and
+  // uses it (ChooseDataFolder).
+  void DataFolder1Click();
+  // Makes `directory` the data folder of the windows, remembered for the
+  // next start: refused, with a message saying why, when its position files
+  // are not all there and readable, or while a Go runs. True when used. An
+  // empty `directory`: the data search path again, nothing remembered.
+  bool ChooseDataFolder(const QString& directory);
   void Tile1Click();
   void Cascade1Click();
   void ArrangeIcons1Click();

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <cstdio>
 
 #include "app/about_box.h"
 #include "app/frame_form.h"
@@ -9,6 +11,7 @@
 #include "datetime/lecdate.h"
 #include "datetime/lecper.h"
 #include "core/errors.h"
+#include "core/ephemeris/data_search.h"
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
@@ -26,8 +29,36 @@ void CreateForms() {
   AboutBox = new TAboutBox(FrameForm);
 }
 
+namespace {
+const char* const kDataFolderKey = "Data/Folder";
+QSettings ProgramSettings() { return QSettings(QStringLiteral("Orvane"), QStringLiteral("Orvane")); }
+}  // namespace
+
+QString RememberedDataFolder() { return ProgramSettings().value(QLatin1String(kDataFolderKey)).toString(); }
+
+void RememberDataFolder(const QString& folder) {
+  QSettings settings = ProgramSettings();
+  if (folder.isEmpty())
+    settings.remove(QLatin1String(kDataFolderKey));
+  else
+    settings.setValue(QLatin1String(kDataFolderKey), folder);
+}
+
+void ApplyRememberedDataFolder() {
+  const QString folder = RememberedDataFolder();
+  if (folder.isEmpty() || !qEnvironmentVariableIsEmpty(DataEnvironmentVariable)) return;
+  std::string why;
+  if (!CheckDataFolder(folder.toStdString(), why)) {
+    std::fprintf(stderr, "orvane: the data folder chosen before, %s, is not used: %s\n", folder.toLocal8Bit().constData(),
+                 why.c_str());
+    return;
+  }
+  RunState.DataDirectory = folder.toStdString();
+}
+
 int StartUp() {
   try {
+    ApplyRememberedDataFolder();
     InitRunState();
   } catch (const IoError& e) {
     // The file and, when it is missing, every directory it was looked for in.

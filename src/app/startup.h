@@ -1,6 +1,8 @@
 // The start-up sequence of the windowed program.
 #pragma once
 
+#include <QString>
+
 namespace orvane {
 
 // Creates the windows that live for the whole program, each once, in this
@@ -14,6 +16,17 @@ void CreateForms();
 // captioned "Application Error" and standard error) before any window shows.
 // Needs the QApplication.
 int StartUp();
+
+// The data folder chosen in the program (File > Data Folder...), kept in the
+// program's settings; empty when none was chosen (an empty folder given to
+// RememberDataFolder forgets it).
+QString RememberedDataFolder();
+void RememberDataFolder(const QString& folder);
+// Before the run state opens its files: the folder remembered becomes the
+// data folder, unless ORVANE_DATA is set (which then decides, as it always
+// has) or the folder is no longer a readable data folder (said on standard
+// error; the data search path then decides).
+void ApplyRememberedDataFolder();
 
 // StartUp, then the message loop until the frame closes; the exit code.
 int RunOrvane();

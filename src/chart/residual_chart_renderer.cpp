@@ -19,11 +19,9 @@ namespace {
 
 using observations::Residual;
 
-// Line widths, marks and the font grow with the page (a printed page has
-// many more pixels than a window) and with `scale`.
-double FontPixels(const QRectF& page, double scale) {
-  return std::max(9.0, std::round(11.0 * scale * std::max(1.0, page.width() / 900.0)));
-}
+// Line widths, marks and the font grow with the page beyond 900 pixels (a
+// printed page has many more pixels than a window) and with `scale`.
+double Unit(const QRectF& page, double scale) { return scale * std::max(1.0, page.width() / 900.0); }
 
 bool Drawn(const Residual& r) {
   return std::isfinite(r.jdUtc) && std::isfinite(r.dRaCosDecArcsec) && std::isfinite(r.dDecArcsec);
@@ -86,12 +84,14 @@ Range TimeRange(const ResidualList& residuals) {
 struct Layout {
   QRectF ra, dec, legend;
   Range time, raValues, decValues;
+  double unit = 1;  // what line widths and marks are multiplied by
   double font = 11;
 };
 
 Layout LayOut(const ResidualList& residuals, const QRectF& page, double scale) {
   Layout l;
-  l.font = FontPixels(page, scale);
+  l.unit = Unit(page, scale);
+  l.font = std::max(9.0, std::round(11.0 * l.unit));
   const double f = l.font;
   const double left = f * 6.5, right = f * 11.0, top = f * 3.0, bottom = f * 4.0, gap = f * 2.0;
   const double width = std::max(1.0, page.width() - left - right);
@@ -362,6 +362,7 @@ void PaintResidualChart(QPainter& painter, const QRectF& page, const ResidualLis
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(page, Qt::white);
   const Layout l = LayOut(residuals, page, scale);
+  scale = l.unit;
   QFont font = painter.font();
   font.setPixelSize(static_cast<int>(l.font));
   painter.setFont(font);
@@ -407,7 +408,7 @@ void ResidualPointPlaces(const ResidualList& residuals, const QRectF& page, size
 int ResidualPointAt(const ResidualList& residuals, const QRectF& page, const QPointF& point, double within,
                     double scale) {
   const Layout l = LayOut(residuals, page, scale);
-  const double slack = 5 * scale;
+  const double slack = 5 * l.unit;
   const bool inRa = l.ra.adjusted(-slack, -slack, slack, slack).contains(point);
   const bool inDec = l.dec.adjusted(-slack, -slack, slack, slack).contains(point);
   if (!inRa && !inDec) return -1;

@@ -22,8 +22,9 @@ namespace orvane::chart {
 using ResidualList = std::vector<observations::Residual>;
 
 // Paints the residuals into `page` (device coordinates of the painter) under
-// `title`; `scale` multiplies line widths, marks and fonts (PDF pages at
-// another resolution).
+// `title`. Line widths, marks and fonts are those of a page 900 pixels wide,
+// grown with a wider page (a printer's page at its resolution: no `scale`
+// needed), and multiplied by `scale`.
 void PaintResidualChart(QPainter& painter, const QRectF& page, const ResidualList& residuals,
                         const QString& title, double scale = 1.0);
 

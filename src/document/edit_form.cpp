@@ -292,6 +292,7 @@ void TEditForm::BuildFileMenu() {
   Print1 = Item(File1, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
   PrintSetup1 = Item(File1, "PrintSetup1", "Prin&t Setup...");
   File1->addSeparator()->setObjectName(QStringLiteral("N3"));
+  DataFolder1 = Item(File1, "DataFolder1", "&Data Folder...");
   Exit1 = Item(File1, "Exit1", "E&xit");
   connect(New1, &QAction::triggered, this, &TEditForm::New1Click);
   connect(Open1, &QAction::triggered, this, &TEditForm::Open1Click);
@@ -302,6 +303,7 @@ void TEditForm::BuildFileMenu() {
   connect(Print1, &QAction::triggered, this, &TEditForm::Print1Click);
   connect(PrintSetup1, &QAction::triggered, this, &TEditForm::PrintSetup1Click);
   connect(Exit1, &QAction::triggered, this, &TEditForm::Exit1Click);
+  connect(DataFolder1, &QAction::triggered, this, &TEditForm::DataFolderRequested);
 }
 
 // The Edit menu and the text's popup menu.

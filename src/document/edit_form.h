@@ -99,7 +99,7 @@ class TEditForm : public QMdiSubWindow {
 
   QMenu* File1 = nullptr;
   QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *Close1 = nullptr, *Save1 = nullptr,
-          *SaveAs1 = nullptr, *Print1 = nullptr, *PrintSetup1 = nullptr, *Exit1 = nullptr;
+          *SaveAs1 = nullptr, *Print1 = nullptr, *PrintSetup1 = nullptr, *DataFolder1 = nullptr, *Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
   QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Delete1 = nullptr, *SelectAll1 = nullptr;
   QMenu* Character1 = nullptr;
@@ -174,6 +174,7 @@ class TEditForm : public QMdiSubWindow {
   void NewRequested();
   void OpenRequested();
   void OpenObservationsRequested();
+  void DataFolderRequested();
   void ExitRequested();
   void ChartOpened(TChartForm* chart);
   void PlanOpened(TPlanForm* plan);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -271,6 +272,14 @@ TObservationsForm::TObservationsForm(const QString& path, const std::string& dat
 }
 
 TObservationsForm::~TObservationsForm() {
+  // A refit still running is ended, and what it wrote removed.
+  if (refit_) {
+    refitCancelled_ = true;
+    disconnect(refit_, nullptr, this, nullptr);
+    refit_->kill();
+    refit_->waitForFinished(10000);
+    RemoveRefitOutput();
+  }
   // The worker holds nothing of the window; it is waited for so that no
   // thread outlives the program's data.
   if (watcher_) {
@@ -317,6 +326,7 @@ void TObservationsForm::Show(std::shared_ptr<const ObservationSet> set) {
   if (!set_->anyOrbitSigma && !set_->records.empty()) status += QStringLiteral("; no orbit \u03c3 (no uncertainty files)");
   Status->setText(status);
   loaded_ = true;
+  Refit1->setEnabled(!refit_ && !RefitProgram().isEmpty());
   emit Loaded();
 }
 
@@ -332,6 +342,9 @@ void TObservationsForm::BuildFileMenu() {
   File1->addSeparator();
   Print1 = platform::AddMenuItem(File1, "ObservationsPrint1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
   File1->addSeparator();
+  Refit1 = platform::AddMenuItem(File1, "ObservationsRefit1", "&Refit...");
+  DataFolder1 = platform::AddMenuItem(File1, "ObservationsDataFolder1", "&Data Folder...");
+  File1->addSeparator();
   Exit1 = platform::AddMenuItem(File1, "ObservationsExit1", "E&xit");
   connect(New1, &QAction::triggered, this, &TObservationsForm::NewRequested);
   connect(Open1, &QAction::triggered, this, &TObservationsForm::OpenRequested);
@@ -340,6 +353,12 @@ void TObservationsForm::BuildFileMenu() {
   connect(SaveAs1, &QAction::triggered, this, &TObservationsForm::SaveAs1Click);
   connect(Print1, &QAction::triggered, this, &TObservationsForm::Print1Click);
   connect(Exit1, &QAction::triggered, this, &TObservationsForm::ExitRequested);
+  connect(Refit1, &QAction::triggered, this, &TObservationsForm::Refit1Click);
+  connect(DataFolder1, &QAction::triggered, this, &TObservationsForm::DataFolderRequested);
+  // Refit only with orvane-fit installed and the observations read, one at a time.
+  const auto refitState = [this] { Refit1->setEnabled(loaded_ && !refit_ && !RefitProgram().isEmpty()); };
+  connect(File1, &QMenu::aboutToShow, this, refitState);
+  refitState();
 }
 
 int TObservationsForm::SelectedObservation() const {
@@ -411,10 +430,11 @@ bool TObservationsForm::PrintTo(QPrinter& printer) {
   // The plot across the page's width, dark on white, then the summary and
   // the observations as lines of text in a fixed-pitch face, page after page.
   const QRectF area = platform::PrintableArea(printer);
-  const double scale = printer.resolution() / 96.0;
+  // The plot's fonts and lines grow with the page's width in the printer's
+  // pixels (on A4, its texts near 6.5 points), and by 1.4 more for paper.
   const QRectF page(area.left(), area.top(), area.width(), std::min(area.height(), area.width() * 0.62));
   chart::PaintResidualChart(painter, page, set_->residuals, QStringLiteral("O\u2212C of ") + QFileInfo(path_).fileName(),
-                            scale);
+                            1.4);
   QStringList lines;
   lines << QString::fromStdString(oc::SummaryText(set_->satellites, set_->reject)).split(QLatin1Char('\n'));
   lines << QStringLiteral("Per site:");

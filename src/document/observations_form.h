@@ -4,10 +4,15 @@
 // (hover names the observation, a click selects its row), a sortable table
 // of the observations, a summary per satellite and site, and the file's bad
 // lines as orvane-oc reports them. Its File menu saves the table (CSV, the
-// columns of orvane-oc --csv) or the plot (PNG, SVG, PDF) and prints.
+// columns of orvane-oc --csv) or the plot (PNG, SVG, PDF), prints, and,
+// when orvane-fit is installed, refits the orbits to the file into a new
+// data folder, showing the O−C before and after side by side.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
 #include <QFutureWatcher>
 #include <QList>
 #include <QMdiSubWindow>
@@ -24,6 +29,9 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPrinter;
+class QProcess;
+class QPushButton;
+class QProgressDialog;
 class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
@@ -79,6 +87,27 @@ class ResidualPlotWidget : public QWidget {
   int marked_ = -1;
 };
 
+// The O−C of the same observations over the data folder before and after a
+// refit, side by side, with the summaries of both; "Use for New Windows"
+// makes the new folder the program's data folder.
+class TRefitComparison : public QDialog {
+  Q_OBJECT
+ public:
+  TRefitComparison(std::shared_ptr<const ObservationSet> before, std::shared_ptr<const ObservationSet> after,
+                   QWidget* parent = nullptr);
+  const ObservationSet& Before() const { return *before_; }
+  const ObservationSet& After() const { return *after_; }
+  ResidualPlotWidget *BeforePlot = nullptr, *AfterPlot = nullptr;
+  QTableWidget* Figures = nullptr;
+  QPushButton* UseFolder = nullptr;
+
+ signals:
+  void UseFolderClicked(const QString& directory);
+
+ private:
+  std::shared_ptr<const ObservationSet> before_, after_;
+};
+
 class TObservationsForm : public QMdiSubWindow, public platform::MenuOwner {
   Q_OBJECT
  public:
@@ -117,11 +146,29 @@ class TObservationsForm : public QMdiSubWindow, public platform::MenuOwner {
   QLabel* Status = nullptr;
   QMenu* File1 = nullptr;
   QAction *New1 = nullptr, *Open1 = nullptr, *OpenObservations1 = nullptr, *Close1 = nullptr, *SaveAs1 = nullptr,
-          *Print1 = nullptr, *Exit1 = nullptr;
+          *Print1 = nullptr, *Refit1 = nullptr, *DataFolder1 = nullptr, *Exit1 = nullptr;
+  QProgressDialog* RefitProgress = nullptr;     // while orvane-fit runs
+  QPointer<TRefitComparison> Comparison;        // the last refit's before and after
+
+  // orvane-fit beside the program's executable, else on PATH; empty when
+  // neither has it.
+  static QString RefitProgram();
+  // Runs orvane-fit on the window's file with the window's data folder and
+  // --out `outFolder` (a new or empty folder), with a progress dialog whose
+  // Cancel ends it; once it has written the folder, the O−C over it is
+  // computed and shown beside the O−C before (Comparison). False, after
+  // telling the user why, when it cannot start.
+  bool StartRefit(const QString& outFolder);
+  bool RefitRunning() const { return refit_ != nullptr; }
+  // What orvane-fit said on its standard error so far, line by line.
+  QStringList RefitLog() const { return refitLog_; }
 
  public slots:
   void SaveAs1Click();
   void Print1Click();
+  // Asks for the folder to write and starts the refit.
+  void Refit1Click();
+  void CancelRefit();
 
  signals:
   void Loaded();
@@ -129,16 +176,31 @@ class TObservationsForm : public QMdiSubWindow, public platform::MenuOwner {
   void OpenRequested();
   void OpenObservationsRequested();
   void ExitRequested();
+  void DataFolderRequested();
+  // The user asked for `directory` to be the data folder of new windows.
+  void DataFolderChosen(const QString& directory);
+  // A refit ended: `ok` once the comparison shows, else cancelled or failed
+  // (`message` said to the user; empty for a cancel).
+  void RefitEnded(bool ok, const QString& message);
 
  private:
   void BuildFileMenu();
   void Show(std::shared_ptr<const ObservationSet> set);
+  void RefitFinished(int exitCode, bool crashed);
+  // Removes what the refit put in its folder: the folder itself when it was
+  // made by the refit, else its entries (it was empty before).
+  void RemoveRefitOutput();
 
   QString path_;
   std::string dataDirectory_;
   std::shared_ptr<const ObservationSet> set_;
   QFutureWatcher<ObservationSet>* watcher_ = nullptr;
   bool loaded_ = false;
+  QProcess* refit_ = nullptr;
+  QString refitOut_;
+  bool refitOutExisted_ = false, refitCancelled_ = false;
+  QStringList refitLog_;
+  QByteArray refitPending_;
   QList<platform::MenuBarItem> menu_;
 };
 

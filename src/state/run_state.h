@@ -62,4 +62,18 @@ void SwitchSatelliteFile(int k);
 // Closes the position files, BARYCENT.XYZ, EMB.XYZ and JUPITER.XYZ first.
 void ClosePositionFiles();
 
+// The data folder the windows read: RunState.DataDirectory when one is
+// chosen, else the folder where the data search path finds BARYCENT.XYZ
+// (empty when it finds it nowhere).
+std::string CurrentDataFolder();
+// Whether `directory` is a data folder the windows can read: BARYCENT.XYZ,
+// EMB.XYZ, JUPITER.XYZ and J6.XYZ to J13.XYZ there, each opened and read
+// (every satellite's place at J2000). False with the reason in `why` ("J9.XYZ: File not found.
+// Looked in: DIR.").
+bool CheckDataFolder(const std::string& directory, std::string& why);
+// Makes `directory` (empty: the data search path again) the folder the
+// position files are read from, and opens them there anew. On a failure
+// the IoError is raised and the files of the folder before stay open.
+void UseDataFolder(const std::string& directory);
+
 }  // namespace orvane

@@ -99,6 +99,7 @@ class ObservationsWindowTest : public WindowTest {
   void summaryFiguresFromTheCsv_data();
   void summaryFiguresFromTheCsv();
   void badLinesAsOrvaneOcSaysThem();
+  void unreadableFileAsOrvaneOcSaysIt();
   void plotHoverAndClickFindTheObservation();
   void saveAsWritesEachFormat();
   void printsToPdf();
@@ -291,6 +292,20 @@ void ObservationsWindowTest::badLinesAsOrvaneOcSaysThem() {
   QVERIFY(w->Tabs->tabText(2).contains(QString::number(oc.errors.size() - 1)));
 }
 
+void ObservationsWindowTest::unreadableFileAsOrvaneOcSaysIt() {
+  QTemporaryDir dir;
+  for (const QString& path : {dir.filePath("missing.mpc"), dir.path()}) {
+    const OcOutput oc = RunOc(path);
+    QVERIFY(!oc.errors.isEmpty());
+    TObservationsForm* w = Open(path);
+    QVERIFY(w);
+    QCOMPARE(w->Model->rowCount(), 0);
+    QCOMPARE(QString::fromStdString(w->Set().failure), oc.errors.first());
+    QVERIFY(w->Status->text().startsWith(oc.errors.first()));
+    QCOMPARE(w->Plot->PointAt(QPointF(100, 100)), -1);
+  }
+}
+
 void ObservationsWindowTest::plotHoverAndClickFindTheObservation() {
   TObservationsForm* w = Open(kLeda);
   QVERIFY(w);
@@ -381,6 +396,9 @@ void ObservationsWindowTest::printsToPdf() {
   if (!text.waitForStarted()) QSKIP("pdftotext is not installed");
   QVERIFY(text.waitForFinished(60000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  // The plot's title and axis within the page, at a size that fits it.
+  QVERIFY2(printed.contains("of Leda.dat"), qPrintable(printed.left(400)));
+  QVERIFY(printed.contains("Date (UTC)"));
   QVERIFY(printed.contains("Summary, arcsec"));
   QVERIFY(printed.contains("O-C RAcosD"));
   for (const CsvRow& c : rows) QVERIFY2(printed.contains(QString::asprintf("%+9.3f", c.ocRa).trimmed()), qPrintable(QString::number(c.ocRa)));

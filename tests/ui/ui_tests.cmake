@@ -89,6 +89,11 @@ set_tests_properties(ui_plan_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offs
 add_executable(orvane-plan-screenshot ${CMAKE_CURRENT_LIST_DIR}/plan_screenshot_main.cpp
                                       ${CMAKE_CURRENT_LIST_DIR}/screenshot_frame.cpp)
 target_link_libraries(orvane-plan-screenshot PRIVATE orvane_app)
+# A picture of the Observations window (offscreen; for the documentation):
+# build/tests/orvane-observations-screenshot data docs/observations-window.png
+add_executable(orvane-observations-screenshot ${CMAKE_CURRENT_LIST_DIR}/observations_screenshot_main.cpp
+                                              ${CMAKE_CURRENT_LIST_DIR}/screenshot_frame.cpp)
+target_link_libraries(orvane-observations-screenshot PRIVATE orvane_app)
 
 
 # The pictures in docs/ are those the program draws now: each drawn again and
@@ -97,7 +102,7 @@ if(TARGET orvane-plan AND TARGET orvane-table)
   add_test(NAME docs_pictures
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_pictures.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:orvane-screenshot>
             $<TARGET_FILE:orvane-chart-screenshot> $<TARGET_FILE:orvane-plan-screenshot> $<TARGET_FILE:orvane-table>
-            $<TARGET_FILE:orvane-plan> ${CMAKE_CURRENT_BINARY_DIR}/docs-pictures)
+            $<TARGET_FILE:orvane-plan> $<TARGET_FILE:orvane-observations-screenshot> ${CMAKE_CURRENT_BINARY_DIR}/docs-pictures)
   set_tests_properties(docs_pictures PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "ORVANE_DATA=")
 endif()
 
@@ -110,3 +115,15 @@ target_compile_definitions(ui_observations_window_test PRIVATE ORVANE_DATA_DIR="
 add_dependencies(ui_observations_window_test orvane-oc)
 add_test(NAME ui_observations_window COMMAND ui_observations_window_test)
 set_tests_properties(ui_observations_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
+
+# Refit... with a stand-in orvane-fit, and the data folder chooser.
+add_executable(ui_observations_refit_test ${CMAKE_CURRENT_LIST_DIR}/observations_refit_test.cpp)
+target_link_libraries(ui_observations_refit_test PRIVATE orvane_ui_test_support)
+target_compile_definitions(ui_observations_refit_test PRIVATE ORVANE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                           ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(TARGET orvane-fit)
+  target_compile_definitions(ui_observations_refit_test PRIVATE ORVANE_FIT_DIR="$<TARGET_FILE_DIR:orvane-fit>")
+  add_dependencies(ui_observations_refit_test orvane-fit)
+endif()
+add_test(NAME ui_observations_refit COMMAND ui_observations_refit_test)
+set_tests_properties(ui_observations_refit PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_DATA=" TIMEOUT 600)
