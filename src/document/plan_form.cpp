@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -13,7 +14,9 @@
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "chart/chart_file.h"
 #include "chart/night_chart_renderer.h"
@@ -227,32 +230,58 @@ void TPlanForm::Print1Click() {
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("PlanPrintDialog"));
   if (dialog.exec() != QDialog::Accepted) return;
+  PrintTo(printer);
+}
+
+bool TPlanForm::PrintTo(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) {
     platform::CommandErrorReport(this, QStringLiteral("The printer could not be started"));
-    return;
+    return false;
   }
   // The chart across the page's width, dark lines on white, then the
   // windows' table as lines of text under it, the marked satellite's bold.
+  // The chart is drawn as on a screen 700 pixels wide and the whole scaled
+  // to the page: its texts and lines keep their proportions to the chart
+  // (on A4 near 8.5 points), where drawing into the printer's own pixels
+  // would grow the texts with the page's width once more.
   const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double scale = printer.resolution() / 96.0;
-  const QRectF page(0, 0, area.width(), area.width() * 0.6);
-  chart::PaintNightChart(painter, page, Drawing->Chart(), scale, Drawing->Marked());
+  const QSizeF drawn(700.0, 440.0);
+  const double toPage = area.width() / drawn.width();
+  painter.save();
+  painter.scale(toPage, toPage);
+  chart::PaintNightChart(painter, QRectF(QPointF(0, 0), drawn), Drawing->Chart(), 1.0, Drawing->Marked());
+  painter.restore();
   QFont font = painter.font();
   font.setPointSizeF(10);
   painter.setFont(font);
-  double y = page.bottom() + painter.fontMetrics().height() * 2;
+  double y = drawn.height() * toPage + painter.fontMetrics().height() * 2;
   QFont bold = font;
   bold.setBold(true);
-  for (int r = 0; r < Windows->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < Windows->columnCount(); ++c) cells << (Windows->item(r, c) ? Windows->item(r, c)->text() : QString());
-    const bool marked = Windows->item(r, 0) && Windows->item(r, 0)->font().bold();
-    painter.setFont(marked ? bold : font);
-    painter.drawText(QPointF(0, y), cells.join(QStringLiteral("   ")));
-    y += painter.fontMetrics().height() * 1.3;
+  // The table's cells in columns as wide as their widest text, in bold.
+  auto cell = [&](int r, int c) -> QString {
+    const QTableWidgetItem* item = r < 0 ? Windows->horizontalHeaderItem(c) : Windows->item(r, c);
+    return item ? item->text() : QString();
+  };
+  const QFontMetricsF wide(bold, painter.device());
+  std::vector<double> left(Windows->columnCount() + 1, 0.0);
+  for (int c = 0; c < Windows->columnCount(); ++c) {
+    double w = 0;
+    for (int r = -1; r < Windows->rowCount(); ++r) w = std::max(w, wide.horizontalAdvance(cell(r, c)));
+    left[c + 1] = left[c] + w + wide.horizontalAdvance(QStringLiteral("   "));
   }
-  painter.end();
+  const double line = painter.fontMetrics().height() * 1.3;
+  for (int r = -1; r < Windows->rowCount(); ++r) {
+    const bool marked = r >= 0 && Windows->item(r, 0) && Windows->item(r, 0)->font().bold();
+    painter.setFont(marked ? bold : font);
+    if (y > area.height()) {
+      if (!printer.newPage()) break;
+      y = line;
+    }
+    for (int c = 0; c < Windows->columnCount(); ++c) painter.drawText(QPointF(left[c], y), cell(r, c));
+    y += line;
+  }
+  return painter.end();
 }
 
 }  // namespace orvane

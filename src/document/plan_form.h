@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTableWidget;
 
 namespace orvane {
@@ -66,6 +67,9 @@ class TPlanForm : public QMdiSubWindow, public platform::MenuOwner {
   // Writes the chart to a .png, .svg or .pdf file; false after telling the
   // user what went wrong.
   bool SaveTo(const QString& path);
+  // The chart and the table of windows on `printer`'s page; false (with a
+  // message) when the printer cannot be started.
+  bool PrintTo(QPrinter& printer);
   // The width (pixels, points for PDF) of saved pictures; the height is 0.6 of it.
   static constexpr int SavedWidth = 1200;
 

@@ -261,31 +261,6 @@ void ChartWindowTest::saveAsWritesPngSvgPdf() {
   QVERIFY(!QFile::exists(dir.filePath("j6.gif")));
 }
 
-// The words of a PDF with their boxes (points), as pdftotext reads them.
-struct PdfWord {
-  QString text;
-  QRectF box;
-};
-bool ReadPdfWords(const QString& pdf, QList<PdfWord>& words, QSizeF& page) {
-  QProcess text;
-  text.start("pdftotext", {"-bbox", pdf, "-"});
-  if (!text.waitForFinished(20000)) return false;
-  QXmlStreamReader xml(text.readAllStandardOutput());
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement()) continue;
-    const QXmlStreamAttributes a = xml.attributes();
-    if (xml.name() == QLatin1String("page")) {
-      page = QSizeF(a.value("width").toDouble(), a.value("height").toDouble());
-    } else if (xml.name() == QLatin1String("word")) {
-      const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
-                       QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
-      words << PdfWord{xml.readElementText(), box};
-    }
-  }
-  return !xml.hasError();
-}
-
 // A printed chart: on white paper, inside a margin, every text at least 8
 // points high, on the chart's own printer: the file a table was printed to
 // is neither offered nor overwritten. Cancel prints nothing.
@@ -317,9 +292,10 @@ void ChartWindowTest::printPrintsTheChart() {
   QCOMPARE(ReadBytes(table), QByteArray("the table"));
   QCOMPARE(text.outputFileName(), table);
 
-  QList<PdfWord> words;
   QSizeF paper;
-  QVERIFY(ReadPdfWords(pdf, words, paper));
+  bool ok = false;
+  const QList<PdfWord> words = PdfWords(pdf, &paper, &ok);
+  QVERIFY(ok);
   QVERIFY(paper.width() > 100 && paper.height() > 100);
   QStringList all;
   for (const PdfWord& w : words) all << w.text;

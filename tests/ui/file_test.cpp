@@ -61,35 +61,6 @@ QList<QStringList> PdfLines(const QString& pdf, bool* ok) {
   return lines;
 }
 
-// The words of a PDF with their boxes (points), and the size of its pages.
-struct PdfWord {
-  QString text;
-  QRectF box;
-  int page = 0;
-};
-QList<PdfWord> PdfWords(const QString& pdf, QSizeF* page, bool* ok) {
-  QProcess process;
-  process.start("pdftotext", {"-bbox", pdf, "-"});
-  *ok = process.waitForFinished(30000) && process.exitCode() == 0;
-  const QString html = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpression pageRe(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-  if (const auto m = pageRe.match(html); m.hasMatch()) *page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-  const QRegularExpression wordRe(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  QList<PdfWord> words;
-  const QStringList pages = html.split("<page ");
-  for (int p = 1; p < pages.size(); ++p) {
-    for (auto it = wordRe.globalMatch(pages[p]); it.hasNext();) {
-      const auto m = it.next();
-      words << PdfWord{m.captured(5),
-                       QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                       p};
-    }
-  }
-  return words;
-}
-
 int PdfPages(const QString& pdf) {
   QProcess process;
   process.start("pdfinfo", {pdf});

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTableWidget>
@@ -44,6 +47,7 @@ class PlanWindowTest : public WindowTest {
   void marksTheDocumentsSatellite();
   void savedPictureMarksTheSatellite();
   void markedCurveIsDrawnThicker();
+  void printFitsThePageReadably();
 
  private:
   // La Silla, and the evening of 10 January 2026.
@@ -282,4 +286,43 @@ void PlanWindowTest::markedCurveIsDrawnThicker() {
 }
 
 QTEST_MAIN(PlanWindowTest)
+// Printed on A4: every text of the chart and of the table of windows on
+// the page and of a size one reads on paper (the chart's own texts once grew
+// with the printer's resolution to some 80 points), a row for each window.
+void PlanWindowTest::printFitsThePageReadably() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  LaSilla();
+  TPlanForm* plan = OpenPlan();
+  QVERIFY(plan != nullptr);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("plan.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setOutputFileName(pdf);
+  QVERIFY(plan->PrintTo(printer));
+  QSizeF paper;
+  bool ok = false;
+  const QList<PdfWord> words = PdfWords(pdf, &paper, &ok);
+  QVERIFY(ok);
+  QVERIFY2(words.size() > 20, qPrintable(QString::number(words.size())));
+  QFont face(QStringLiteral("DejaVu Sans"));
+  face.setPixelSize(1000);
+  const double boxPerPoint = QFontMetricsF(face).height() / 1000.0;
+  QStringList printed;
+  for (const PdfWord& w : words) {
+    printed << w.text;
+    const double points = w.box.height() / boxPerPoint;
+    QVERIFY2(points >= 6.5 && points <= 14.0, qPrintable(QStringLiteral("'%1' is %2 pt high").arg(w.text).arg(points)));
+    QVERIFY2(QRectF(QPointF(0, 0), paper).contains(w.box), qPrintable(QStringLiteral("'%1' is off the page").arg(w.text)));
+  }
+  const QTableWidget* table = plan->findChild<QTableWidget*>(QStringLiteral("PlanWindows"));
+  QVERIFY(table != nullptr && table->rowCount() > 0);
+  for (int r = 0; r < table->rowCount(); ++r)
+    for (int c = 0; c < table->columnCount(); ++c)
+      for (const QString& word : table->item(r, c)->text().split(' ', Qt::SkipEmptyParts))
+        QVERIFY2(printed.contains(word), qPrintable(QStringLiteral("'%1' of row %2 is not printed").arg(word).arg(r)));
+  QVERIFY(printed.contains(QStringLiteral("Altitude")));
+}
+
 #include "plan_window_test.moc"

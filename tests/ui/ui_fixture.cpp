@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
+#include <QXmlStreamReader>
 #include <QSettings>
 #include <QMenuBar>
 
@@ -221,6 +223,29 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return file.write(bytes) == bytes.size();
+}
+
+QList<PdfWord> PdfWords(const QString& pdf, QSizeF* page, bool* ok) {
+  QProcess text;
+  text.start("pdftotext", {"-bbox", pdf, "-"});
+  *ok = text.waitForFinished(30000) && text.exitStatus() == QProcess::NormalExit && text.exitCode() == 0;
+  QList<PdfWord> words;
+  QXmlStreamReader xml(text.readAllStandardOutput());
+  int pages = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    if (xml.name() == QLatin1String("page")) {
+      if (++pages == 1) *page = QSizeF(a.value("width").toDouble(), a.value("height").toDouble());
+    } else if (xml.name() == QLatin1String("word")) {
+      const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
+                       QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
+      words << PdfWord{xml.readElementText(), box, pages};
+    }
+  }
+  if (xml.hasError()) *ok = false;
+  return words;
 }
 
 }  // namespace orvane::test

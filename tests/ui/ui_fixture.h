@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -150,5 +152,15 @@ class WindowTest : public QObject {
 // Contents of a file as bytes.
 QByteArray ReadBytes(const QString& path);
 bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+// The words of a PDF with their boxes (points) and their page (from 1), as
+// pdftotext -bbox reads them, and the size of its first page; *ok is false
+// when pdftotext could not read the file.
+struct PdfWord {
+  QString text;
+  QRectF box;
+  int page = 0;
+};
+QList<PdfWord> PdfWords(const QString& pdf, QSizeF* page, bool* ok);
 
 }  // namespace orvane::test
