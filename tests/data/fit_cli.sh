@@ -74,6 +74,10 @@ for f in "$WORK"/data/*; do
   case "$name" in
     J13.XYZ | J13.SIG | satellite-states.tsv | FIT-REPORT.md)
       cmp -s "$f" "$WORK/out/$name" && fail "$name was not rewritten" ;;
+    sigma-curve.tsv)
+      # J13's curve is the refit's; the others' rows are --data's.
+      cmp -s <(grep -v '^J13	' "$f") <(grep -v '^J13	' "$WORK/out/$name") || fail "$name: rows other than J13's changed"
+      cmp -s <(grep '^J13	' "$f") <(grep '^J13	' "$WORK/out/$name") && fail "$name: J13's curve was not rewritten" ;;
     *) cmp -s "$f" "$WORK/out/$name" || fail "$name is not the copy of --data's" ;;
   esac
 done

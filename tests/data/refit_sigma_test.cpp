@@ -155,6 +155,48 @@ void ExpectPlotsShowTheOc(const orvfit::SatelliteRefit& r, const std::string& ou
   }
 }
 
+// sigma-curve.tsv of a refitted folder: the other satellites' rows as the
+// data folder has them, the refitted satellite's from its new uncertainty
+// (its sigma_major where the new J<n>.SIG has a value, to the file's 2 %
+// interpolation, and not the old curve).
+void ExpectSigmaCurveOfTheRefit(const std::string& out, const std::string& satellite) {
+  auto rows = [](const std::string& path) {
+    std::istringstream in(Slurp(path));
+    std::vector<std::vector<std::string>> table;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream fields(line);
+      for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+      table.push_back(cells);
+    }
+    return table;
+  };
+  const auto before = rows(kData + "/sigma-curve.tsv"), after = rows(out + "/sigma-curve.tsv");
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0], before[0]);
+  std::vector<std::vector<std::string>> othersBefore, othersAfter;
+  for (size_t i = 1; i < before.size(); ++i)
+    if (before[i][0] != satellite) othersBefore.push_back(before[i]);
+  const orvane::UncertaintyFile sig = orvane::UncertaintyFile::Read(out + "/" + satellite + ".SIG", satellite);
+  int own = 0, moved = 0;
+  for (size_t i = 1; i < after.size(); ++i) {
+    if (after[i][0] != satellite) {
+      othersAfter.push_back(after[i]);
+      continue;
+    }
+    ++own;
+    const double jd = std::stod(after[i][1]), major = std::stod(after[i][2]);
+    const orvane::PlaceUncertainty u = orvane::UncertaintyAt(sig, jd);
+    if (!u.known) continue;
+    EXPECT_NEAR(major, u.majorArcsec, 0.02 * u.majorArcsec + 1e-5) << satellite << " JD " << after[i][1];
+    for (size_t j = 1; j < before.size(); ++j)
+      if (before[j][0] == satellite && before[j][1] == after[i][1] && before[j][2] != after[i][2]) ++moved;
+  }
+  EXPECT_EQ(othersAfter, othersBefore);
+  EXPECT_GT(own, 100);
+  EXPECT_GT(moved, own / 2) << "the refitted satellite's curve is the old one";
+}
+
 orvfit::RunResult Refit(const std::string& obs, const std::string& out) {
   orvfit::Options o;
   o.dataDir = kData;
@@ -196,6 +238,7 @@ TEST(RefitUncertainty, AgreeingObservationsKeepTheShippedSigmaAndMoreShrinkIt) {
     EXPECT_EQ(r.refits[0].fit.observations.size(), static_cast<size_t>(4 * nights));
     refits.push_back(SigmasOf(out + "/J13.SIG", dates));
     ExpectPlotsShowTheOc(r.refits[0], out);
+    ExpectSigmaCurveOfTheRefit(out, "J13");
   }
   const double kNewFirst = 2460980.5 - 365.25, kNewLast = 2460980.5 + 9 * 24 + 365.25;
   int far = 0, near = 0;

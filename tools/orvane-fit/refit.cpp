@@ -23,6 +23,45 @@
 
 namespace orvfit {
 
+namespace {
+
+// The curves of sigma_major against time of every satellite, as the
+// builder writes them beside the uncertainty files.
+constexpr const char* kSigmaCurveName = "sigma-curve.tsv";
+
+// sigma-curve.tsv of the refitted folder: the rows of the data folder's
+// file for the satellites left as they were, the refitted ones' from their
+// new uncertainty, in the builder's order (by satellite name), read back.
+void WriteSigmaCurve(const std::string& from, const std::string& to, const std::vector<SatelliteRefit>& refits) {
+  std::map<std::string, mkxyz::SatelliteSigma> refitted;
+  for (const SatelliteRefit& r : refits) refitted.emplace(r.satellite, r.sigma);
+  const std::string fresh = mkxyz::SigmaCurveTsv(refitted);
+  const std::string old = mkxyz::ReadInputFile(from);
+  const size_t headingEnd = fresh.find('\n') + 1;
+  std::map<std::string, std::string> rows;
+  for (size_t at = fresh.find('\n') + 1; at < fresh.size();) {
+    const size_t end = fresh.find('\n', at) + 1;
+    rows[fresh.substr(at, fresh.find('\t', at) - at)] += fresh.substr(at, end - at);
+    at = end;
+  }
+  if (old.compare(0, headingEnd, fresh, 0, headingEnd) != 0)
+    throw RunError(from + ": not a table of sigma curves (its heading is not the builder's)");
+  for (size_t at = headingEnd; at < old.size();) {
+    size_t end = old.find('\n', at);
+    end = end == std::string::npos ? old.size() : end + 1;
+    const std::string satellite = old.substr(at, old.find('\t', at) - at);
+    if (!refitted.count(satellite)) rows[satellite] += old.substr(at, end - at);
+    at = end;
+  }
+  std::string text = fresh.substr(0, headingEnd);
+  for (const auto& [satellite, lines] : rows) text += lines;
+  mkxyz::ReplaceFile(to, text, [&](const std::string& w) {
+    if (mkxyz::ReadInputFile(w) != text) throw std::runtime_error("the sigma curves do not read back");
+  });
+}
+
+}  // namespace
+
 namespace fs = std::filesystem;
 namespace oc = orvane::oc;
 
@@ -327,6 +366,10 @@ RunResult RunRefit(const Options& o) {
   for (const auto& entry : fs::directory_iterator(result.dataDir)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || written.count(name) || name.rfind(".", 0) == 0) continue;
+    if (name == kSigmaCurveName && !result.refits.empty()) {
+      WriteSigmaCurve(entry.path().string(), (fs::path(o.outDir) / name).string(), result.refits);
+      continue;
+    }
     CopyChecked(entry.path().string(), (fs::path(o.outDir) / name).string());
   }
 
