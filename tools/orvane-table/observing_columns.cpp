@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/datetime/numbers.h"
 #include "core/ephemeris/time_scales.h"
@@ -36,8 +37,21 @@ void ObservingColumns::AppendColumns(const TableInstant& r, const ObserverFrame&
     *at++ = ',';
     if (!std::isnan(v)) at = WriteG17Text(at, v);
   };
-  for (double v : {q.altitude, q.azimuth, q.apparentAltitude, q.airmass, q.hourAngle, q.sunAltitude, q.moonAltitude,
-                   q.moonSeparation, q.moonIllumination, q.phaseAngle, q.solarElongation, q.vMagnitude})
+  put(q.altitude);
+  const char* altitude = row + 1;
+  const size_t altitudeLength = static_cast<size_t>(at - altitude);
+  put(q.azimuth);
+  // Unrefracted (below the horizon's reach), the apparent altitude is the
+  // altitude itself: the same bits, the same text.
+  if (std::memcmp(&q.apparentAltitude, &q.altitude, sizeof(double)) == 0) {
+    *at++ = ',';
+    std::memcpy(at, altitude, altitudeLength);
+    at += altitudeLength;
+  } else {
+    put(q.apparentAltitude);
+  }
+  for (double v : {q.airmass, q.hourAngle, q.sunAltitude, q.moonAltitude, q.moonSeparation, q.moonIllumination,
+                   q.phaseAngle, q.solarElongation, q.vMagnitude})
     put(v);
   text.append(row, static_cast<size_t>(at - row));
 }
