@@ -5,6 +5,7 @@
 #include "core/build_info.h"
 #include "core/errors.h"
 #include "core/ephemeris/satellites.h"
+#include "installed_inputs.h"
 #include "numbers.h"
 
 namespace orvfit {
@@ -155,14 +156,6 @@ std::string HelpText() {
   return t;
 }
 
-std::string VersionText() {
-  return "orvane-fit (Orvane) " ORVANE_VERSION
-         "\n"
-         "Copyright (C) 2026 The Orvane developers.\n"
-         "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
-         "this program links Swiss Ephemeris and is distributed under its licence.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
-}
+std::string VersionText() { return mkxyz::VersionTextOf("orvane-fit"); }
 
 }  // namespace orvfit

@@ -1,4 +1,4 @@
-// The inputs of the builder's fit that orvane-mkxyz and orvane-fit read by
+// What the tools package's programs share: the inputs of the builder's fit that orvane-mkxyz and orvane-fit read by
 // default: the satellites' elements, the CCD catalogue and the MPC list of
 // sites, installed beside the programs (share/orvane), or the source tree's
 // when the programs run from the build tree.
@@ -15,5 +15,9 @@ struct BuilderInputs {
 };
 
 BuilderInputs InstalledBuilderInputs();
+
+// The --version text of a program of the tools package, which links Swiss
+// Ephemeris.
+std::string VersionTextOf(const std::string& program);
 
 }  // namespace mkxyz

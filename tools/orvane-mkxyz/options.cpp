@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "installed_inputs.h"
+
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -247,14 +249,6 @@ std::string HelpText(const std::string& ephemerisDefault) {
   return out;
 }
 
-std::string VersionText() {
-  return "orvane-mkxyz (Orvane) " ORVANE_VERSION
-         "\n"
-         "Copyright (C) 2026 The Orvane developers.\n"
-         "License AGPLv3+: GNU AGPL version 3 or later <https://gnu.org/licenses/agpl.html>:\n"
-         "this program links Swiss Ephemeris and is distributed under its licence.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
-}
+std::string VersionText() { return VersionTextOf("orvane-mkxyz"); }
 
 }  // namespace mkxyz

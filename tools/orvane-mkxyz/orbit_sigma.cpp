@@ -1,6 +1,7 @@
 #include "orbit_sigma.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -28,6 +29,26 @@ constexpr double kInterpolationTolerance = 0.02;
 // mas, far below the observations' 50 mas.
 constexpr double kInterpolationFloorArcsec = 0.002;
 
+// The indices of `times` before `epoch`, going back from it, and after it,
+// going forward: each side integrated in one pass away from the epoch
+// (times at the epoch itself are on neither).
+std::array<std::vector<size_t>, 2> SidesOf(double epoch, const std::vector<double>& times) {
+  std::vector<size_t> back, fwd;
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (times[i] < epoch) back.push_back(i);
+    else if (times[i] > epoch) fwd.push_back(i);
+  }
+  std::sort(back.begin(), back.end(), [&](size_t a, size_t b) { return times[a] > times[b]; });
+  std::sort(fwd.begin(), fwd.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
+  return {std::move(back), std::move(fwd)};
+}
+
+std::vector<double> TimesOf(const std::vector<size_t>& side, const std::vector<double>& times) {
+  std::vector<double> t;
+  for (size_t i : side) t.push_back(times[i]);
+  return t;
+}
+
 // The state and transition matrix at each of `times` (any order), from the
 // state at `epoch`.
 struct Carried {
@@ -36,22 +57,13 @@ struct Carried {
 };
 std::vector<Carried> CarryTo(const SatelliteContext& ctx, const State& x0, double epoch,
                              const std::vector<double>& times, double tolerance) {
-  std::vector<size_t> back, fwd;
-  for (size_t i = 0; i < times.size(); ++i) {
-    if (times[i] < epoch) back.push_back(i);
-    else if (times[i] > epoch) fwd.push_back(i);
-  }
-  std::sort(back.begin(), back.end(), [&](size_t a, size_t b) { return times[a] > times[b]; });
-  std::sort(fwd.begin(), fwd.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
   std::vector<Carried> out(times.size());
   for (size_t i = 0; i < times.size(); ++i) out[i].state = x0;  // the epoch itself
-  for (const auto* side : {&back, &fwd}) {
-    std::vector<double> t;
-    for (size_t i : *side) t.push_back(times[i]);
-    if (t.empty()) continue;
-    const auto s = IntegrateWithPartials(ctx.model, ctx.perturbers, x0, epoch, t, tolerance);
-    for (size_t k = 0; k < side->size(); ++k) {
-      Carried& c = out[(*side)[k]];
+  for (const std::vector<size_t>& side : SidesOf(epoch, times)) {
+    if (side.empty()) continue;
+    const auto s = IntegrateWithPartials(ctx.model, ctx.perturbers, x0, epoch, TimesOf(side, times), tolerance);
+    for (size_t k = 0; k < side.size(); ++k) {
+      Carried& c = out[side[k]];
       for (int i = 0; i < 6; ++i) {
         c.state[i] = s[k][i];
         for (int j = 0; j < 6; ++j) c.phi(i, j) = s[k][6 + 6 * i + j];
@@ -64,20 +76,11 @@ std::vector<Carried> CarryTo(const SatelliteContext& ctx, const State& x0, doubl
 // Positions only, in another model.
 std::vector<Eigen::Vector3d> PositionsAt(const SatelliteContext& ctx, const State& x0, double epoch,
                                          const std::vector<double>& times, double tolerance) {
-  std::vector<size_t> back, fwd;
-  for (size_t i = 0; i < times.size(); ++i) {
-    if (times[i] < epoch) back.push_back(i);
-    else if (times[i] > epoch) fwd.push_back(i);
-  }
-  std::sort(back.begin(), back.end(), [&](size_t a, size_t b) { return times[a] > times[b]; });
-  std::sort(fwd.begin(), fwd.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
   std::vector<Eigen::Vector3d> out(times.size(), Eigen::Vector3d(x0[0], x0[1], x0[2]));
-  for (const auto* side : {&back, &fwd}) {
-    std::vector<double> t;
-    for (size_t i : *side) t.push_back(times[i]);
-    if (t.empty()) continue;
-    const auto s = Integrate(ctx.model, ctx.perturbers, x0, epoch, t, tolerance);
-    for (size_t k = 0; k < side->size(); ++k) out[(*side)[k]] = Eigen::Vector3d(s[k][0], s[k][1], s[k][2]);
+  for (const std::vector<size_t>& side : SidesOf(epoch, times)) {
+    if (side.empty()) continue;
+    const auto s = Integrate(ctx.model, ctx.perturbers, x0, epoch, TimesOf(side, times), tolerance);
+    for (size_t k = 0; k < side.size(); ++k) out[side[k]] = Eigen::Vector3d(s[k][0], s[k][1], s[k][2]);
   }
   return out;
 }
